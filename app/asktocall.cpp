@@ -59,7 +59,7 @@ asktocall::asktocall(QWidget* parent) : QDialog(parent)
 
 void asktocall::Retranslate()
 {
-    setWindowTitle(tr("Dialog"));
+    setWindowTitle(tr("Station added"));
     call_->setText(tr("Call"));
     done_->setText(tr("Done"));
 }

@@ -70,7 +70,7 @@ callwarning::callwarning(QWidget* parent) : QDialog(parent, Qt::WindowStaysOnTop
 
 void callwarning::Retranslate()
 {
-    setWindowTitle(tr("Dialog"));
+    setWindowTitle(tr("Incoming call"));
     pickup_->setText(tr("Pickup call"));
     ignore_->setText(tr("Ignore"));
     reject_->setText(tr("Reject"));

@@ -1,6 +1,7 @@
 // The program's start: one instance per user (per portable folder or drive),
 // a second start handing its command line to the first and ending.
 #include "app/argumentmessage.h"
+#include "app/commandline.h"
 #include "app/hostquestions.h"
 #include "app/installmode.h"
 #include "app/mainwindow.h"
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -27,6 +29,19 @@ namespace {
 // its settings written; returns its status.
 int RunProgram(int argc, char* argv[])
 {
+    // Help and version are printed before anything else: no window, no
+    // hand-over to a running instance.
+    switch (ReadCommandLine(argc, argv)) {
+    case CommandLineRequest::Help:
+        std::fputs(HelpText(argc > 0 ? argv[0] : nullptr).c_str(), stdout);
+        return 0;
+    case CommandLineRequest::Version:
+        std::fputs(VersionText().c_str(), stdout);
+        return 0;
+    case CommandLineRequest::Run:
+        break;
+    }
+
     // Built once, before anything else; the first instance reads its own too.
     const QByteArray argumentMessage = BuildArgumentMessage(argc, argv);
     // The message holds the link now; its password leaves the command line
@@ -54,6 +69,14 @@ int RunProgram(int argc, char* argv[])
         case StartDecision::First:
             break;
         }
+    }
+
+    // A start that hands its link over needs no display; the first does, and
+    // says so plainly where the toolkit would abort.
+    const std::string noDisplay = MissingDisplay(argc, argv);
+    if (!noDisplay.empty()) {
+        std::fputs(noDisplay.c_str(), stderr);
+        return 1;
     }
 
     xplatform notifier;

@@ -195,6 +195,11 @@ void MainWindow::MakeFormAndMenus()
     Wire(ui->actionSelect_video_I_O, &QAction::triggered, this, &MainWindow::SelectVideoIO);
     Wire(ui->actionOptions, &QAction::triggered, this, qOverload<>(&MainWindow::ShowOptions));
     Wire(ui->actionAbout, &QAction::triggered, this, &MainWindow::ShowAboutWindow);
+    Wire(ui->actionUser_guide, &QAction::triggered, this, &MainWindow::ShowUserGuide);
+    // Alt and a menu's underlined letter open that menu (the menu bar does
+    // it); F10 opens the first.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    Wire(menuKey, &QShortcut::activated, this, &MainWindow::OpenFirstMenu);
 }
 
 void MainWindow::SetProgramFont()
@@ -239,7 +244,7 @@ void MainWindow::ShowMenuEntries()
     // The upload entries' names and keys.
     for (const UploadService& service : kUploadServices) {
         if (service.shownName)
-            ToolsAction(service)->setText(QLatin1String(service.shownName));
+            ToolsAction(service)->setText(QLatin1Char('&') + QLatin1String(service.shownName));
         if (service.toolsShortcut)
             ToolsAction(service)->setShortcut(QKeySequence(QLatin1String(service.toolsShortcut)));
     }

@@ -157,6 +157,10 @@ public Q_SLOTS:
     // live panel shows it.
     void NewProfile(StationProfile* profile, int presence);
     void ShowAboutWindow();
+    // Help > User guide (F1): the guide in the desktop's browser.
+    void ShowUserGuide();
+    // F10: the first menu of the menu bar shown open, as desktop programs do.
+    void OpenFirstMenu();
     void ShowLiveWindow();
     void ChooseStations();
     void AddEditor();

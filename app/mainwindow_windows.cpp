@@ -10,6 +10,7 @@
 #include "app/livebase.h"
 #include "app/livewindow.h"
 #include "app/restart.h"
+#include "app/userguide.h"
 #include "app/xplatform.h"
 #include "editor/edit.h"
 #include "host/livehost.h"
@@ -34,6 +35,7 @@
 #include "windowbase/windowplacement.h"
 
 #include <QFileDialog>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QStackedWidget>
 
@@ -71,6 +73,21 @@ void MainWindow::ShowLiveWindow()
 void MainWindow::ShowAboutWindow()
 {
     aboutBox->show();
+}
+
+void MainWindow::ShowUserGuide()
+{
+    OpenUserGuide(this);
+}
+
+void MainWindow::OpenFirstMenu()
+{
+    for (QAction* action : menuBar()->actions()) {
+        if (action->isVisible() && action->isEnabled() && action->menu()) {
+            menuBar()->setActiveAction(action);
+            return;
+        }
+    }
 }
 
 void MainWindow::ChooseStations()
@@ -332,7 +349,7 @@ void MainWindow::NewPhonebookURL(QString url)
 
 void MainWindow::PhonebookFromInternetOk()
 {
-    QMessageBox box(QMessageBox::Information, tr("Load PhoneBook"), tr("Phone book loaded succesfully"));
+    QMessageBox box(QMessageBox::Information, tr("Load PhoneBook"), tr("Phone book loaded successfully"));
     PrepareMessageBox(&box);
     RunMessageBox(&box);
 }

@@ -29,6 +29,8 @@ PACKAGES=(
   # the windows: Arial's metrics, the desktop's link handler, and a virtual
   # display with screenshots and a tray host for the window tests
   fonts-liberation2 xdg-utils desktop-file-utils x11-apps x11-utils imagemagick trayer xdotool
+  # the start's own look for an X server before the toolkit would abort without one
+  libxcb1-dev
   # the name server of the host's namespace tests: the bare program, which
   # comes without a system service (the "dnsmasq" package would start one)
   dnsmasq-base

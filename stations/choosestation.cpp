@@ -692,20 +692,20 @@ void choosestation::on_StationList_customContextMenuRequested(QPoint pos)
     if (IsStationRow(item)) {
         if (pb != kLocalPhonebook)
             return;
-        menu.addAction(tr("Edit"));
+        menu.addAction(tr("&Edit"));
         if (StationCount(kLocalPhonebook) >= 2) {
             menu.addSeparator();
-            menu.addAction(tr("Remove"));
+            menu.addAction(tr("&Remove"));
         }
     } else {
         const Phonebook* book = PhonebookAt(pb);
         if (!book || pb == kLocalPhonebook)
             return;
         if (book->source.startsWith(QLatin1String("http"))) {
-            menu.addAction(tr("Update"));
+            menu.addAction(tr("&Update"));
             menu.addSeparator();
         }
-        menu.addAction(tr("Remove"));
+        menu.addAction(tr("&Remove"));
     }
     const QAction* chosen = menu.exec(ui->StationList->viewport()->mapToGlobal(pos));
     if (!chosen)
@@ -713,14 +713,14 @@ void choosestation::on_StationList_customContextMenuRequested(QPoint pos)
     const QString text = chosen->text();
     if (IsStationRow(item)) {
         const int index = RowStation(item);
-        if (text == tr("Remove"))
+        if (text == tr("&Remove"))
             RemoveStation(kLocalPhonebook, index);
-        else if (text == tr("Edit"))
+        else if (text == tr("&Edit"))
             EditStationAt(kLocalPhonebook, index);
-    } else if (text == tr("Remove")) {
+    } else if (text == tr("&Remove")) {
         RemovePhonebook(pb);
         FillStationList(true);
-    } else if (text == tr("Update")) {
+    } else if (text == tr("&Update")) {
         DownloadPhonebook(PhonebookAt(pb)->source);
     }
 }

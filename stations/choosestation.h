@@ -185,6 +185,8 @@ private:
     // Tells the user that a file's stations past what its phonebooks list
     // are held back (not listed, but kept in the file).
     void SayHeldBack(const QString& fileName, int stations, int listed);
+    // One box per load of a file whose station names were cut to fit.
+    void SayNamesShortened(const QString& fileName, int names);
     void SelectFirstLocal();
     // Takes a station out of its phonebook without writing the phonebook's
     // file (the station is not that file's); the current and the held link

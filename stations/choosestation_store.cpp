@@ -207,6 +207,7 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
 
     int read = 0;
     int listed = 0;
+    int shortenedNames = 0;
     int notListedElsewhere = 0;
     Phonebook* ungrouped = nullptr;
     bool ungroupedDropped = false;
@@ -228,13 +229,15 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
                       : LoadPhonebookCsvFrom(results.get(), bytes.constData(), int32_t(bytes.size()), &resume, &found,
                                              0, lock);
         more = !discovery && found == kPhonebookSlotCount;
+        shortenedNames += int(PhonebookShortenedNames(results.get()));
         if (!profiles || found <= 0)
             continue;
         read += int(found);
         for (int32_t i = 0; i < found; ++i) {
             if (!profiles[i])
                 continue;
-            StationProfile profile = *profiles[i];
+            const StationProfile& asRead = *profiles[i];
+            StationProfile profile = asRead;
             if (openBefore == 0)
                 std::memset(profile.folder, 0, sizeof profile.folder);
             // A file's own "Locked" column does not unlock an added phonebook.
@@ -260,10 +263,10 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
                 continue;
             // A full phonebook of another file does not keep the row to
             // write it there: its own file, locked and never written, keeps it.
-            if (target->Add(profile, fileName) == 0)
+            if (target->Add(profile, fileName, &asRead) == 0)
                 ++listed;
             else if (target->fileName == fileName)
-                target->HoldBack(profile);
+                target->HoldBack(asRead);
             else
                 ++notListedElsewhere;
         }
@@ -281,7 +284,22 @@ int choosestation::LoadPhonebook(const QByteArray& bytes, const QString& fileNam
         heldBack += phonebooks_[size_t(pb)]->heldBack;
     if (heldBack > 0)
         SayHeldBack(fileName, read, listed);
+    if (shortenedNames > 0)
+        SayNamesShortened(fileName, shortenedNames);
     return read;
+}
+
+void choosestation::SayNamesShortened(const QString& fileName, int names)
+{
+    QMessageBox box(QMessageBox::Information, tr("Station names shortened"),
+                    tr("Station names in %1 are longer than 255 bytes (%2 of them).\nThe station list shows them "
+                       "shortened to fit.")
+                        .arg(fileName)
+                        .arg(names),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    PrepareMessageBox(&box);
+    RunMessageBox(&box);
 }
 
 void choosestation::SayHeldBack(const QString& fileName, int stations, int listed)
@@ -384,7 +402,8 @@ int choosestation::WritePhonebook(int index)
             if (part->files[i] != book->fileName)
                 continue;
             row[0] = '\0';
-            const int32_t length = WritePhonebookRow(nullptr, 0, &part->stations[size_t(i)], row);
+            const StationProfile written = part->Written(i);
+            const int32_t length = WritePhonebookRow(nullptr, 0, &written, row);
             if (length > 0)
                 text.append(row, length);
         }

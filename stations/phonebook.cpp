@@ -32,10 +32,21 @@ Phonebook::Phonebook(QString source_, QString fileName_, QString displayName_)
     hidden = displayName == QLatin1String("known");
 }
 
-int Phonebook::Add(const StationProfile& profile, const QString& file)
+namespace {
+
+Phonebook::FileFields FileFieldsOf(const StationProfile& profile)
+{
+    return {profile.answerMode, profile.locked,
+            QByteArray(profile.folder, int(strnlen(profile.folder, kStationTextSize)))};
+}
+
+} // namespace
+
+int Phonebook::Add(const StationProfile& profile, const QString& file, const StationProfile* asRead)
 {
     if (count() >= kMaxPhonebookStations)
         return 1;
+    fileFields.append(FileFieldsOf(asRead ? *asRead : profile));
     stations.push_back(profile);
     stations.back().answerMode = kStationAnswerSymmetric;
     names.append(QString::fromUtf8(profile.name, int(strnlen(profile.name, kStationTextSize))));
@@ -55,8 +66,20 @@ void Phonebook::HoldBack(const StationProfile& profile)
     ++heldBack;
 }
 
+StationProfile Phonebook::Written(int index) const
+{
+    StationProfile written = stations[size_t(index)];
+    const FileFields& kept = fileFields[index];
+    written.answerMode = kept.answerMode;
+    written.locked = kept.locked;
+    std::memset(written.folder, 0, sizeof written.folder);
+    std::memcpy(written.folder, kept.folder.constData(), size_t(qMin(kept.folder.size(), kStationTextSize - 1)));
+    return written;
+}
+
 void Phonebook::Clear()
 {
+    fileFields.clear();
     stations.clear();
     names.clear();
     lastUsed.clear();
@@ -89,6 +112,7 @@ void Phonebook::Remove(int index)
     if (index < 0 || index >= count())
         return;
     stations.erase(stations.begin() + index);
+    fileFields.removeAt(index);
     names.removeAt(index);
     lastUsed.removeAt(index);
     files.removeAt(index);
@@ -100,6 +124,7 @@ void Phonebook::Replace(int index, const StationProfile& profile)
     if (index < 0 || index >= count())
         return;
     stations[size_t(index)] = profile;
+    fileFields[index] = FileFieldsOf(profile);
     names[index] = QString::fromUtf8(profile.name, int(strnlen(profile.name, kStationTextSize)));
     lastUsed[index].clear();
     files[index] = fileName;

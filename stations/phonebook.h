@@ -43,8 +43,13 @@ public:
     // 1 when the phonebook is full (the station is not listed), else 0. The
     // answer mode becomes "follow caller" until the station is edited. A
     // station read from another file (it joined by its group) names that
-    // file; by default it is the phonebook's own.
-    int Add(const StationProfile& profile, const QString& file = QString());
+    // file; by default it is the phonebook's own. asRead, when given, is the
+    // station as its file holds it, where the list shows it otherwise (its
+    // answer mode, lock and group): a save writes those back as they were.
+    int Add(const StationProfile& profile, const QString& file = QString(), const StationProfile* asRead = nullptr);
+    // The station at index as its row is written: as listed, with the
+    // answer mode, lock and group its file gave it until it is edited.
+    StationProfile Written(int index) const;
     // Keeps a station of the file that the full phonebook does not list, as
     // its row, to be written back after the listed ones.
     void HoldBack(const StationProfile& profile);
@@ -78,6 +83,13 @@ public:
     // that joined by its group. Saving fileName writes its own stations only.
     QStringList files;
     QVector<int> presenceState;   // per station, kPresenceNone when not subscribed
+    // Per station, what its file held where the list shows something else.
+    struct FileFields {
+        uint8_t answerMode;
+        int32_t locked;
+        QByteArray folder;
+    };
+    QVector<FileFields> fileFields;
     // The rows (standard column order, in file order) of the file's stations
     // past the listed ones, and how many there are.
     QByteArray heldBackRows;

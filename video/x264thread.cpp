@@ -154,7 +154,7 @@ QString x264thread::StatusText() const
         return QCoreApplication::translate("x264thread", "x264thread enqueued %1")
             .arg(statusCount.load(std::memory_order_relaxed));
     case StatusQueueFull:
-        return QCoreApplication::translate("x264thread", "Queue to large to catchup");
+        return QCoreApplication::translate("x264thread", "Queue too large to catch up");
     case StatusNoMemory:
         return QCoreApplication::translate("x264thread", "Cannot allocate buffer");
     default:

@@ -22,6 +22,24 @@ bool IsLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
+// A byte inside a UTF-8 character (10xxxxxx), never its first.
+bool IsUtf8Continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The length of text cut to whole characters, when the byte that followed it
+// (next) was cut off: a character split by the cut goes whole.
+int32_t WholeCharacterLength(const char* text, int32_t length, char next)
+{
+    if (!IsUtf8Continuation(next))
+        return length;
+    while (length > 0 && IsUtf8Continuation(text[length - 1]))
+        --length;
+    // The split character's first byte.
+    return length > 0 ? length - 1 : 0;
+}
+
 // Where a quoted field whose text starts at content ends: behind its closing
 // quote, when that quote comes within reach and is followed by a comma or the
 // row's end; else null. Spreadsheets quote a value that holds a line break
@@ -111,12 +129,13 @@ bool NextCsvLine(const char*& cursor, const char* textEnd, CsvLine& line)
 
 CsvFieldCursor FirstCsvField(const CsvLine& line)
 {
-    return CsvFieldCursor{line.begin, line.end, true};
+    return CsvFieldCursor{line.begin, line.end, true, false};
 }
 
 bool NextCsvField(CsvFieldCursor& cursor, char (&value)[kCsvValueSize])
 {
     value[0] = 0;
+    cursor.cut = false;
     if (!cursor.more)
         return false;
     const char* at = cursor.at;
@@ -124,10 +143,14 @@ bool NextCsvField(CsvFieldCursor& cursor, char (&value)[kCsvValueSize])
     int32_t length = 0;
     bool tooLong = false;
     auto keep = [&](char c) {
-        if (length < kCsvValueSize - 1)
+        if (tooLong)
+            return;
+        if (length < kCsvValueSize - 1) {
             value[length++] = c;
-        else
+        } else {
             tooLong = true;
+            length = WholeCharacterLength(value, length, c);
+        }
     };
     cursor.more = false;
     if (at < end && *at == '"') {
@@ -168,7 +191,8 @@ bool NextCsvField(CsvFieldCursor& cursor, char (&value)[kCsvValueSize])
             cursor.more = true;
         }
     }
-    value[tooLong ? 0 : length] = 0;
+    value[length] = 0;
+    cursor.cut = tooLong;
     return true;
 }
 

@@ -22,7 +22,8 @@ enum PhonebookColumn : int32_t {
 // Header fields beyond this position are ignored, in the header and in rows.
 constexpr int32_t kMaxHeaderColumns = 64;
 
-// A value is at most 255 characters; a longer one reads as empty.
+// A value is at most 255 bytes; of a longer one the field splitter keeps its
+// longest prefix of whole UTF-8 characters and says it cut it.
 constexpr int32_t kCsvValueSize = kStationTextSize;
 
 // The column name of a field number 0 to 42.
@@ -56,6 +57,7 @@ struct CsvFieldCursor {
     const char* at;
     const char* end;
     bool more; // another field follows
+    bool cut;  // the value just read was longer than 255 bytes: the value holds its cut prefix
 };
 
 CsvFieldCursor FirstCsvField(const CsvLine& line);
@@ -65,8 +67,10 @@ CsvFieldCursor FirstCsvField(const CsvLine& line);
 // hold commas and doubled quotes, which are dropped (two or more quotes right
 // before a comma are an empty value); an
 // unquoted field runs to the next comma and drops double quotes; apostrophes
-// are dropped in both. A value of 256 characters or more reads as empty.
-// False when the line has no further field.
+// are dropped in both. Of a value of 256 bytes or more the longest prefix of
+// whole UTF-8 characters that fits in 255 bytes is kept and cursor.cut is set
+// (a caller that must not use part of a text empties it). False when the
+// line has no further field.
 bool NextCsvField(CsvFieldCursor& cursor, char (&value)[kCsvValueSize]);
 
 // Reads a header line (a UTF-8 byte-order mark in front is skipped): columnOf[k] is the field number header position k

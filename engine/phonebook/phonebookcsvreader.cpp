@@ -17,7 +17,12 @@ constexpr int32_t kDefaultSampleRate = 48000;
 constexpr int32_t kDefaultCompBitrate = 64000;
 constexpr uint8_t kMaxFrames = 4;
 constexpr const char* kDefaultStreamTitle = "Zuvo Live";
+constexpr int32_t kLowestVideoBitrate = 256;
 
+// A column the file lacks leaves its field as prepared here. Where the writer
+// could not write the plain zero back (an empty or any other value of those
+// columns reads as something else), the field takes what its empty value
+// gives, so that a station saved and read again is the station that was read.
 void PrepareStation(StationProfile& station, int32_t lock)
 {
     memset(&station, 0, sizeof station);
@@ -27,6 +32,9 @@ void PrepareStation(StationProfile& station, int32_t lock)
     station.answerMode = kStationAnswerSymmetric;
     station.sampleRate = kDefaultSampleRate;
     station.locked = lock;
+    station.channels = 1;
+    station.reqChannels = 1;
+    station.videoBitrate = kLowestVideoBitrate;
 }
 
 bool IsEmpty(const char* value)
@@ -36,7 +44,7 @@ bool IsEmpty(const char* value)
 
 void SetText(char (&field)[kStationTextSize], const char* value)
 {
-    // Values are at most 255 characters: the field splitter empties longer ones.
+    // Values are at most 255 bytes: the field splitter cuts longer ones.
     strcpy(field, value);
 }
 
@@ -97,7 +105,7 @@ int32_t VideoBitrateStep(const char* value)
 {
     const int32_t kbit = IsEmpty(value) ? 0 : LeadingNumber(value);
     if (kbit < 384)
-        return 256;
+        return kLowestVideoBitrate;
     if (kbit < 768)
         return 512;
     if (kbit < 1500)
@@ -130,12 +138,9 @@ void ApplyValue(StationProfile& station, int32_t column, const char* value, int3
     case ColumnUser: SetText(station.user, value); break;
     case ColumnPassword: SetText(station.password, value); break;
     case ColumnMount: SetText(station.mount, value); break;
-    case ColumnDescription:
-        SetText(station.description, IsEmpty(value) ? station.name : value);
-        break;
-    case ColumnStreamTitle:
-        SetText(station.streamTitle, IsEmpty(value) ? kDefaultStreamTitle : value);
-        break;
+    // An empty description or stream title takes its fallback after the row.
+    case ColumnDescription: SetText(station.description, value); break;
+    case ColumnStreamTitle: SetText(station.streamTitle, value); break;
     case ColumnStunServer: SetText(station.stunServer, value); break;
     case ColumnFolder: SetText(station.folder, value); break;
     case ColumnSecureSeed: SetText(station.secureSeed, value); break;
@@ -176,7 +181,10 @@ void ApplyValue(StationProfile& station, int32_t column, const char* value, int3
                          : EqualNoCase(value, "comrex") ? CompComrex : CompNone;
         break;
     case ColumnCompCodec:
-        station.compCodec = EqualNoCase(value, "mp2") ? CompCodecMp2 : EqualNoCase(value, "aac") ? CompCodecAac : CompCodecOther;
+        // "AAC-LC" is how the writer names AAC.
+        station.compCodec = EqualNoCase(value, "mp2")                                   ? CompCodecMp2
+                            : EqualNoCase(value, "aac") || EqualNoCase(value, "aac-lc") ? CompCodecAac
+                                                                                          : CompCodecOther;
         break;
     case ColumnQos: station.qos = QosValue(value); break;
     case ColumnAnswerMode:
@@ -239,8 +247,22 @@ int32_t ParsePhonebookCsv(PhonebookResults* results, const char* text, int32_t l
         PrepareStation(station, lock);
         prepared = station;
         CsvFieldCursor field = FirstCsvField(line);
-        for (int32_t position = 0; position < kMaxHeaderColumns && NextCsvField(field, value); ++position)
-            ApplyValue(station, columnOf[position], value, context);
+        for (int32_t position = 0; position < kMaxHeaderColumns && NextCsvField(field, value); ++position) {
+            const int32_t column = columnOf[position];
+            // A name too long keeps its beginning, which still tells the
+            // station apart; any other text cut would be a wrong address,
+            // account or password, so it stays empty.
+            if (field.cut && column == ColumnProfile)
+                CountShortenedName(results);
+            else if (field.cut)
+                value[0] = 0;
+            ApplyValue(station, column, value, context);
+        }
+        // The fallbacks of empty texts, whichever column came first.
+        if (IsEmpty(station.description))
+            SetText(station.description, station.name);
+        if (IsEmpty(station.streamTitle))
+            SetText(station.streamTitle, kDefaultStreamTitle);
         if (station.protocol == ProtocolMcReceive)
             station.codec = CodecNoEncoding;
         if (station.globalRtpUdp == 1)

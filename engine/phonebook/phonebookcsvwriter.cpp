@@ -87,8 +87,10 @@ void AppendValue(RowText& row, int32_t column, const StationProfile& station)
     case ColumnMount: row.AppendText(station.mount, false); break;
     case ColumnStunServer: row.AppendText(station.stunServer, false); break;
     case ColumnProtocol: row.Append(ProtocolKeyword(station.protocol)); break;
+    // No codec is an empty value, which reads back as none.
     case ColumnEncoder:
-        row.Append(station.codec < kCodecCount ? CodecShortName(station.codec) : "MP2");
+        if (station.codec < kCodecCount)
+            row.Append(CodecShortName(station.codec));
         break;
     case ColumnReqCodec:
         if (station.reqCodec < kCodecCount)
@@ -97,10 +99,11 @@ void AppendValue(RowText& row, int32_t column, const StationProfile& station)
     case ColumnMode: row.Append(station.channels == 2 ? "stereo" : "mono"); break;
     case ColumnReqChannels: row.Append(station.reqChannels == 2 ? "stereo" : "mono"); break;
     case ColumnBitrate: row.AppendNumber(station.bitrate); break;
-    case ColumnCompBitrate: row.AppendNumberUnlessZero(station.compBitrate); break;
-    case ColumnSampleRate: row.AppendNumberUnlessZero(station.sampleRate); break;
-    case ColumnReqBitrate: row.AppendNumberUnlessZero(station.reqBitrate); break;
-    case ColumnReqSampleRate: row.AppendNumberUnlessZero(station.reqSampleRate); break;
+    // An empty value of these reads as a default other than 0: 0 is written.
+    case ColumnCompBitrate: row.AppendNumber(station.compBitrate); break;
+    case ColumnSampleRate: row.AppendNumber(station.sampleRate); break;
+    case ColumnReqBitrate: row.AppendNumber(station.reqBitrate); break;
+    case ColumnReqSampleRate: row.AppendNumber(station.reqSampleRate); break;
     case ColumnVideoBitrate: row.AppendNumberUnlessZero(station.videoBitrate); break;
     case ColumnPtime: row.AppendNumberUnlessZero(station.ptime); break;
     case ColumnVideoKeyInterval: row.AppendNumberUnlessZero(station.videoKeyInterval); break;
@@ -139,8 +142,9 @@ void AppendValue(RowText& row, int32_t column, const StationProfile& station)
         else if (station.qos == 46)
             row.Append("EF");
         else if (station.qos != 0) {
-            char hex[4];
-            snprintf(hex, sizeof hex, "%x", station.qos);
+            // With the prefix the reader takes it as the number it is.
+            char hex[8];
+            snprintf(hex, sizeof hex, "0x%x", station.qos);
             row.Append(hex);
         }
         break;

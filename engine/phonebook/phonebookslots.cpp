@@ -6,6 +6,7 @@
 struct PhonebookResults {
     StationProfile stationSlots[kPhonebookSlotCount];
     StationProfile* resultTable[kPhonebookSlotCount];
+    int32_t shortenedNames;
 };
 
 PhonebookResults* PhonebookResultsCreate()
@@ -31,6 +32,17 @@ StationProfile* PhonebookSlot(PhonebookResults* results, int32_t index)
 void ClearPhonebookResults(PhonebookResults* results)
 {
     memset(results->resultTable, 0, sizeof results->resultTable);
+    results->shortenedNames = 0;
+}
+
+int32_t PhonebookShortenedNames(const PhonebookResults* results)
+{
+    return results ? results->shortenedNames : 0;
+}
+
+void CountShortenedName(PhonebookResults* results)
+{
+    ++results->shortenedNames;
 }
 
 StationProfile** PublishPhonebookResults(PhonebookResults* results, int32_t count)

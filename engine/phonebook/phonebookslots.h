@@ -23,8 +23,14 @@ void PhonebookResultsDestroy(PhonebookResults* results);
 // Slot index, 0 to 4095.
 StationProfile* PhonebookSlot(PhonebookResults* results, int32_t index);
 
-// Sets every pointer of the result table to null.
+// Sets every pointer of the result table to null and the count of shortened
+// names to 0.
 void ClearPhonebookResults(PhonebookResults* results);
+
+// How many station names the last load cut to 255 bytes (whole UTF-8
+// characters), for the caller to say so; cleared with the table.
+int32_t PhonebookShortenedNames(const PhonebookResults* results);
+void CountShortenedName(PhonebookResults* results);
 
 // Points entries 0 to count - 1 at their slots (the rest stay null) and
 // returns the table.

@@ -147,22 +147,6 @@
 <context>
     <name>CLiveLib</name>
     <message>
-        <source>Mic off</source>
-        <translation>Mikro aus</translation>
-    </message>
-    <message>
-        <source>A connect is still under way.</source>
-        <translation>Ein Verbindungsaufbau läuft noch.</translation>
-    </message>
-    <message>
-        <source>You can not call yourself</source>
-        <translation>Sie können sich nicht selbst anrufen</translation>
-    </message>
-    <message>
-        <source>The streaming server dropped the stream.</source>
-        <translation>Der Streaming-Server hat den Stream abgebrochen.</translation>
-    </message>
-    <message>
         <source>Can not start audio I/O.
 Please check the sample-rate or connections.
 Input: %1
@@ -173,150 +157,47 @@ Eingang: %1
 Ausgang: %2</translation>
     </message>
     <message>
-        <source>Can not find server: </source>
-        <translation>Server nicht gefunden: </translation>
-    </message>
-    <message>
-        <source>
-Typing error maybe ?</source>
-        <translation>
-Vielleicht ein Tippfehler?</translation>
-    </message>
-    <message>
-        <source>No server address filled in.
-Please fill in the URL or ip-address at the server field.</source>
-        <translation>Keine Serveradresse eingetragen.
-Bitte tragen Sie im Feld Server die URL oder IP-Adresse ein.</translation>
-    </message>
-    <message>
-        <source>No relay account.
-Please fill in the relay user in the settings.</source>
-        <translation>Kein Relay-Konto.
-Bitte tragen Sie den Relay-Benutzer in den Einstellungen ein.</translation>
-    </message>
-    <message>
-        <source>Can not open port </source>
-        <translation>Port </translation>
-    </message>
-    <message>
-        <source> for listening</source>
-        <translation> kann nicht zum Empfang geöffnet werden</translation>
-    </message>
-    <message>
-        <source>Can not find any free server
-Please try again later?</source>
-        <translation>Kein freier Server gefunden
-Später noch einmal versuchen?</translation>
-    </message>
-    <message>
-        <source>Can not join multicast group </source>
-        <translation>Beitritt zur Multicast-Gruppe nicht möglich </translation>
-    </message>
-    <message>
-        <source>Can not open port %1</source>
-        <translation>Port %1 kann nicht geöffnet werden</translation>
-    </message>
-    <message>
-        <source>Unsupported settings.</source>
-        <translation>Nicht unterstützte Einstellungen.</translation>
-    </message>
-    <message>
-        <source>Error in metadata.</source>
-        <translation>Fehler in den Metadaten.</translation>
-    </message>
-    <message>
-        <source>Not enough memory.</source>
-        <translation>Nicht genügend Speicher.</translation>
-    </message>
-    <message>
-        <source>Can not logon to: </source>
-        <translation>Anmeldung nicht möglich bei: </translation>
-    </message>
-    <message>
-        <source>
-Error nr:</source>
-        <translation>
-Fehlernr.:</translation>
-    </message>
-    <message>
-        <source>Wrong parameter in server settings.</source>
-        <translation>Falscher Parameter in den Servereinstellungen.</translation>
-    </message>
-    <message>
-        <source>Connect error: </source>
-        <translation>Verbindungsfehler: </translation>
-    </message>
-    <message>
-        <source>Codec busy.</source>
-        <translation>Codec besetzt.</translation>
-    </message>
-    <message>
-        <source>Codec refused.</source>
-        <translation>Codec hat abgelehnt.</translation>
-    </message>
-    <message>
-        <source>No response from server: </source>
-        <translation>Keine Antwort vom Server: </translation>
-    </message>
-    <message>
-        <source>
-May be shut down ?</source>
-        <translation>
-Vielleicht abgeschaltet?</translation>
-    </message>
-    <message>
-        <source>Can not Register to SIP server.
-Username or password wrong ?</source>
-        <translation>Registrierung beim SIP-Server nicht möglich.
-Benutzername oder Passwort falsch?</translation>
-    </message>
-    <message>
-        <source>No answer.</source>
-        <translation>Keine Antwort.</translation>
-    </message>
-    <message>
         <source>Mic error</source>
         <translation>Mikrofonfehler</translation>
-    </message>
-    <message>
-        <source>Mixed mono/stereo</source>
-        <translation>Mono/Stereo gemischt</translation>
-    </message>
-    <message>
-        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
-        <translation>Die Wiedergabeliste enthält Mono- und Stereodateien. Möchten Sie in eine Mono- oder eine Stereodatei rendern?</translation>
-    </message>
-    <message>
-        <source>Mono</source>
-        <translation>Mono</translation>
-    </message>
-    <message>
-        <source>Stereo</source>
-        <translation>Stereo</translation>
     </message>
     <message>
         <source>Can not start video input, Maybe not connected ?</source>
         <translation>Der Videoeingang kann nicht gestartet werden. Vielleicht nicht angeschlossen?</translation>
     </message>
     <message>
-        <source>the server's certificate does not name %1</source>
-        <translation>das Zertifikat des Servers lautet nicht auf %1</translation>
-    </message>
-    <message>
-        <source>the server's certificate has expired</source>
-        <translation>das Zertifikat des Servers ist abgelaufen</translation>
-    </message>
-    <message>
-        <source>the server's certificate is not trusted</source>
-        <translation>dem Zertifikat des Servers wird nicht vertraut</translation>
-    </message>
-    <message>
         <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
         <translation>Der Port %1 von %2 ist nicht verwendbar: Ein Port ist eine Zahl von 1 bis 65535.</translation>
     </message>
+</context>
+<context>
+    <name>CallControl</name>
     <message>
-        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>Der RTP-Port %1 der Einstellungen ist nicht verwendbar: Ein Port ist eine Zahl von 1 bis 65535.</translation>
+        <source>the server&apos;s certificate does not name %1</source>
+        <translation>das Zertifikat des Servers lautet nicht auf %1</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate has expired</source>
+        <translation>das Zertifikat des Servers ist abgelaufen</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>dem Zertifikat des Servers wird nicht vertraut</translation>
+    </message>
+    <message>
+        <source>The streaming server dropped the stream.</source>
+        <translation>Der Streaming-Server hat den Stream abgebrochen.</translation>
+    </message>
+    <message>
+        <source>Mic off</source>
+        <translation>Mikro aus</translation>
+    </message>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>Ein Verbindungsaufbau läuft noch.</translation>
+    </message>
+    <message>
+        <source>You can not call yourself</source>
+        <translation>Sie können sich nicht selbst anrufen</translation>
     </message>
 </context>
 <context>
@@ -678,11 +559,11 @@ Alle Dateien löschen?</translation>
         <translation>Der Server antwortet nicht mehr.</translation>
     </message>
     <message>
-        <source>Protocol "%1" is unknown</source>
+        <source>Protocol &quot;%1&quot; is unknown</source>
         <translation>Protokoll „%1“ ist unbekannt</translation>
     </message>
     <message>
-        <source>The server's address is empty</source>
+        <source>The server&apos;s address is empty</source>
         <translation>Die Serveradresse ist leer</translation>
     </message>
     <message>
@@ -702,7 +583,7 @@ Alle Dateien löschen?</translation>
         <translation>Vorgang abgebrochen</translation>
     </message>
     <message>
-        <source>The server's answer is not FTP.</source>
+        <source>The server&apos;s answer is not FTP.</source>
         <translation>Die Antwort des Servers ist kein FTP.</translation>
     </message>
     <message>
@@ -715,13 +596,126 @@ Alle Dateien löschen?</translation>
     </message>
 </context>
 <context>
+    <name>HostLink</name>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>Ein Verbindungsaufbau läuft noch.</translation>
+    </message>
+    <message>
+        <source>Can not find server: </source>
+        <translation>Server nicht gefunden: </translation>
+    </message>
+    <message>
+        <source>
+Typing error maybe ?</source>
+        <translation>
+Vielleicht ein Tippfehler?</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address at the server field.</source>
+        <translation>Keine Serveradresse eingetragen.
+Bitte tragen Sie im Feld Server die URL oder IP-Adresse ein.</translation>
+    </message>
+    <message>
+        <source>No relay account.
+Please fill in the relay user in the settings.</source>
+        <translation>Kein Relay-Konto.
+Bitte tragen Sie den Relay-Benutzer in den Einstellungen ein.</translation>
+    </message>
+    <message>
+        <source>Can not open port </source>
+        <translation>Port </translation>
+    </message>
+    <message>
+        <source> for listening</source>
+        <translation> kann nicht zum Empfang geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Can not join multicast group </source>
+        <translation>Beitritt zur Multicast-Gruppe nicht möglich </translation>
+    </message>
+    <message>
+        <source>Can not open port %1</source>
+        <translation>Port %1 kann nicht geöffnet werden</translation>
+    </message>
+    <message>
+        <source>Can not find any free server
+Please try again later?</source>
+        <translation>Kein freier Server gefunden
+Später noch einmal versuchen?</translation>
+    </message>
+    <message>
+        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>Der RTP-Port %1 der Einstellungen ist nicht verwendbar: Ein Port ist eine Zahl von 1 bis 65535.</translation>
+    </message>
+    <message>
+        <source>Unsupported settings.</source>
+        <translation>Nicht unterstützte Einstellungen.</translation>
+    </message>
+    <message>
+        <source>Error in metadata.</source>
+        <translation>Fehler in den Metadaten.</translation>
+    </message>
+    <message>
+        <source>Not enough memory.</source>
+        <translation>Nicht genügend Speicher.</translation>
+    </message>
+    <message>
+        <source>Can not logon to: </source>
+        <translation>Anmeldung nicht möglich bei: </translation>
+    </message>
+    <message>
+        <source>
+Error nr:</source>
+        <translation>
+Fehlernr.:</translation>
+    </message>
+    <message>
+        <source>Wrong parameter in server settings.</source>
+        <translation>Falscher Parameter in den Servereinstellungen.</translation>
+    </message>
+    <message>
+        <source>Connect error: </source>
+        <translation>Verbindungsfehler: </translation>
+    </message>
+    <message>
+        <source>Codec busy.</source>
+        <translation>Codec besetzt.</translation>
+    </message>
+    <message>
+        <source>Codec refused.</source>
+        <translation>Codec hat abgelehnt.</translation>
+    </message>
+    <message>
+        <source>No response from server: </source>
+        <translation>Keine Antwort vom Server: </translation>
+    </message>
+    <message>
+        <source>
+May be shut down ?</source>
+        <translation>
+Vielleicht abgeschaltet?</translation>
+    </message>
+    <message>
+        <source>Can not Register to SIP server.
+Username or password wrong ?</source>
+        <translation>Registrierung beim SIP-Server nicht möglich.
+Benutzername oder Passwort falsch?</translation>
+    </message>
+    <message>
+        <source>No answer.</source>
+        <translation>Keine Antwort.</translation>
+    </message>
+</context>
+<context>
     <name>LiveBase</name>
     <message>
         <source>Can not load playlist</source>
         <translation>Wiedergabeliste kann nicht geladen werden</translation>
     </message>
     <message>
-        <source>Maybe a referred file doesn't exist?</source>
+        <source>Maybe a referred file doesn&apos;t exist?</source>
         <translation>Vielleicht fehlt eine darin genannte Datei?</translation>
     </message>
     <message>
@@ -983,7 +977,7 @@ Den Teilnehmer scheint es aber nicht zu geben.</translation>
     </message>
     <message>
         <source>Call refused by SIP server.
-Maybe you're not registered ?</source>
+Maybe you&apos;re not registered ?</source>
         <translation>Anruf vom SIP-Server abgelehnt.
 Sind Sie vielleicht nicht registriert?</translation>
     </message>
@@ -1021,6 +1015,18 @@ Kein Eingangsstream mehr.</translation>
         <translation>Mikrofonpegel
 %1 dB</translation>
     </message>
+    <message>
+        <source>Format changed to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gap on air: %1 s of the microphone left out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call on hold</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1029,76 +1035,20 @@ Kein Eingangsstream mehr.</translation>
         <translation>ZUVO LIVE SE</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Datei</translation>
-    </message>
-    <message>
-        <source>Add Phonebook</source>
-        <translation>Telefonbuch hinzufügen</translation>
-    </message>
-    <message>
-        <source>Tools</source>
-        <translation>Extras</translation>
-    </message>
-    <message>
-        <source>Presence</source>
-        <translation>Präsenz</translation>
-    </message>
-    <message>
-        <source>Open file for playing...</source>
-        <translation>Datei zum Abspielen öffnen...</translation>
-    </message>
-    <message>
         <source>L</source>
         <translation>L</translation>
-    </message>
-    <message>
-        <source>Choose file to record to...</source>
-        <translation>Aufnahmedatei wählen...</translation>
-    </message>
-    <message>
-        <source>From a file</source>
-        <translation>Aus einer Datei</translation>
-    </message>
-    <message>
-        <source>From the internet</source>
-        <translation>Aus dem Internet</translation>
-    </message>
-    <message>
-        <source>Add Station...</source>
-        <translation>Station hinzufügen...</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Beenden</translation>
-    </message>
-    <message>
-        <source>Audio Editor</source>
-        <translation>Audio-Editor</translation>
     </message>
     <message>
         <source>E</source>
         <translation>E</translation>
     </message>
     <message>
-        <source>AFT</source>
-        <translation>AFT</translation>
-    </message>
-    <message>
         <source>U</source>
         <translation>U</translation>
     </message>
     <message>
-        <source>FTP</source>
-        <translation>FTP</translation>
-    </message>
-    <message>
         <source>F</source>
         <translation>F</translation>
-    </message>
-    <message>
-        <source>FT</source>
-        <translation>FT</translation>
     </message>
     <message>
         <source>File Transfer</source>
@@ -1109,36 +1059,16 @@ Kein Eingangsstream mehr.</translation>
         <translation>T</translation>
     </message>
     <message>
-        <source>Scotty</source>
-        <translation>Scotty</translation>
-    </message>
-    <message>
-        <source>STORY</source>
-        <translation>STORY</translation>
-    </message>
-    <message>
         <source>Story transfer</source>
         <translation>Beitragsübertragung</translation>
-    </message>
-    <message>
-        <source>Select a station...</source>
-        <translation>Station wählen...</translation>
     </message>
     <message>
         <source>S</source>
         <translation>S</translation>
     </message>
     <message>
-        <source>Select audio I/O...</source>
-        <translation>Audio-Ein-/Ausgabe wählen...</translation>
-    </message>
-    <message>
         <source>A</source>
         <translation>A</translation>
-    </message>
-    <message>
-        <source>Select video ...</source>
-        <translation>Video wählen ...</translation>
     </message>
     <message>
         <source>Select video</source>
@@ -1147,34 +1077,6 @@ Kein Eingangsstream mehr.</translation>
     <message>
         <source>V</source>
         <translation>V</translation>
-    </message>
-    <message>
-        <source>Options...</source>
-        <translation>Einstellungen...</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Über</translation>
-    </message>
-    <message>
-        <source>available</source>
-        <translation>verfügbar</translation>
-    </message>
-    <message>
-        <source>busy</source>
-        <translation>beschäftigt</translation>
-    </message>
-    <message>
-        <source>away</source>
-        <translation>abwesend</translation>
-    </message>
-    <message>
-        <source>on the phone</source>
-        <translation>am Telefon</translation>
-    </message>
-    <message>
-        <source>offline</source>
-        <translation>offline</translation>
     </message>
     <message>
         <source>Language</source>
@@ -1195,10 +1097,6 @@ Kein Eingangsstream mehr.</translation>
     <message>
         <source>Load PhoneBook</source>
         <translation>Telefonbuch laden</translation>
-    </message>
-    <message>
-        <source>Phone book loaded succesfully</source>
-        <translation>Telefonbuch erfolgreich geladen</translation>
     </message>
     <message>
         <source>Added to station list:
@@ -1245,6 +1143,138 @@ Application needs to restart</source>
         <translation>Alle Daten wiederhergestellt
 
 Das Programm muss neu gestartet werden</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>Add Phone&amp;book</source>
+        <translation>&amp;Telefonbuch hinzufügen</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Extras</translation>
+    </message>
+    <message>
+        <source>&amp;Presence</source>
+        <translation>&amp;Präsenz</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>&amp;Open file for playing...</source>
+        <translation>&amp;Datei zum Abspielen öffnen...</translation>
+    </message>
+    <message>
+        <source>Choose file to &amp;record to...</source>
+        <translation>&amp;Aufnahmedatei wählen...</translation>
+    </message>
+    <message>
+        <source>From a &amp;file</source>
+        <translation>&amp;Aus einer Datei</translation>
+    </message>
+    <message>
+        <source>From the &amp;internet</source>
+        <translation>Aus &amp;dem Internet</translation>
+    </message>
+    <message>
+        <source>&amp;Add Station...</source>
+        <translation>&amp;Station hinzufügen...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Audio &amp;Editor</source>
+        <translation>&amp;Audio-Editor</translation>
+    </message>
+    <message>
+        <source>A&amp;FT</source>
+        <translation>A&amp;FT</translation>
+    </message>
+    <message>
+        <source>FT&amp;P</source>
+        <translation>FT&amp;P</translation>
+    </message>
+    <message>
+        <source>F&amp;T</source>
+        <translation>F&amp;T</translation>
+    </message>
+    <message>
+        <source>S&amp;cotty</source>
+        <translation>S&amp;cotty</translation>
+    </message>
+    <message>
+        <source>STO&amp;RY</source>
+        <translation>STO&amp;RY</translation>
+    </message>
+    <message>
+        <source>Select a &amp;station...</source>
+        <translation>&amp;Station wählen...</translation>
+    </message>
+    <message>
+        <source>Select &amp;audio I/O...</source>
+        <translation>Audio-&amp;Ein-/Ausgabe wählen...</translation>
+    </message>
+    <message>
+        <source>Select &amp;video ...</source>
+        <translation>&amp;Video wählen ...</translation>
+    </message>
+    <message>
+        <source>&amp;Options...</source>
+        <translation>E&amp;instellungen...</translation>
+    </message>
+    <message>
+        <source>A&amp;bout</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>&amp;available</source>
+        <translation>&amp;verfügbar</translation>
+    </message>
+    <message>
+        <source>&amp;busy</source>
+        <translation>&amp;beschäftigt</translation>
+    </message>
+    <message>
+        <source>a&amp;way</source>
+        <translation>&amp;abwesend</translation>
+    </message>
+    <message>
+        <source>on the &amp;phone</source>
+        <translation>am &amp;Telefon</translation>
+    </message>
+    <message>
+        <source>&amp;offline</source>
+        <translation>&amp;offline</translation>
+    </message>
+    <message>
+        <source>&amp;User guide</source>
+        <translation>&amp;Benutzerhandbuch</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>Phone book loaded successfully</source>
+        <translation>Telefonbuch erfolgreich geladen</translation>
+    </message>
+    <message>
+        <source>User guide</source>
+        <translation>Benutzerhandbuch</translation>
+    </message>
+    <message>
+        <source>The user guide (%1) is not installed beside the program.</source>
+        <translation>Das Benutzerhandbuch (%1) ist nicht neben dem Programm installiert.</translation>
+    </message>
+    <message>
+        <source>The desktop has no program to open the user guide %1.</source>
+        <translation>Der Desktop hat kein Programm, um das Benutzerhandbuch %1 zu öffnen.</translation>
     </message>
 </context>
 <context>
@@ -1377,10 +1407,6 @@ CUE</translation>
         <translation>je Jahr</translation>
     </message>
     <message>
-        <source>Indefinitly</source>
-        <translation>Unbegrenzt</translation>
-    </message>
-    <message>
         <source>SIP</source>
         <translation>SIP</translation>
     </message>
@@ -1417,16 +1443,16 @@ CUE</translation>
         <translation>Name</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Benutzer&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Benutzer&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Passwort&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Passwort&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>General</source>
@@ -1477,8 +1503,8 @@ CUE</translation>
         <translation>Server entfernen</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>directory</source>
@@ -1513,12 +1539,12 @@ CUE</translation>
         <translation>Vorname</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Nachname&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Nachname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefon&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefon&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Story</source>
@@ -1583,10 +1609,6 @@ CUE</translation>
     <message>
         <source>Microphone Fader as Level Control</source>
         <translation>Mikrofonregler als Pegelsteller</translation>
-    </message>
-    <message>
-        <source>Microphone Fader  lock</source>
-        <translation>Mikrofonregler sperren</translation>
     </message>
     <message>
         <source>Mic Mute instead of Cue</source>
@@ -1775,8 +1797,35 @@ Sie gelten bis zum Programmende.</translation>
         <translation>Ember+-Port</translation>
     </message>
     <message>
-        <source>The %1 "%2" cannot be used: a port is a number from 1 to 65535.</source>
+        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
         <translation>Der Wert „%2“ für %1 ist nicht verwendbar: Ein Port ist eine Zahl von 1 bis 65535.</translation>
+    </message>
+    <message>
+        <source>Indefinitely</source>
+        <translation>Unbegrenzt</translation>
+    </message>
+    <message>
+        <source>Microphone Fader lock</source>
+        <translation>Mikrofonregler sperren</translation>
+    </message>
+</context>
+<context>
+    <name>Player</name>
+    <message>
+        <source>Mixed mono/stereo</source>
+        <translation>Mono/Stereo gemischt</translation>
+    </message>
+    <message>
+        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
+        <translation>Die Wiedergabeliste enthält Mono- und Stereodateien. Möchten Sie in eine Mono- oder eine Stereodatei rendern?</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Stereo</translation>
     </message>
 </context>
 <context>
@@ -1965,8 +2014,8 @@ Sie gelten bis zum Programmende.</translation>
         <translation>Ziel</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by ":" and a port; for SIP a user, "@" and a host.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;Ziel&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Wo die Station erreicht wird: ein Hostname oder eine Adresse, optional gefolgt von ":" und einem Port; bei SIP ein Benutzer, "@" und ein Host.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;Ziel&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Wo die Station erreicht wird: ein Hostname oder eine Adresse, optional gefolgt von &quot;:&quot; und einem Port; bei SIP ein Benutzer, &quot;@&quot; und ein Host.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>protocol</source>
@@ -2025,7 +2074,7 @@ Jitter-Puffer (ms)</translation>
         <translation>Dynamischer Jitter</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream's delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;Dynamischer Jitter-Puffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Um wie viele ms die Verzögerung des Rückkanals über den Jitter-Puffer hinaus wachsen darf, wenn das Netz schlechter wird (0 bis 9999; 0 hält sie fest).&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
@@ -2049,8 +2098,8 @@ Jitter-Puffer (ms)</translation>
         <translation>stun</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally ":" and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Ein STUN-Server (Host, optional ":" und ein Port), über den die öffentliche Adresse dieses Codecs hinter einem Router ermittelt wird; leer für keinen.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Ein STUN-Server (Host, optional &quot;:&quot; und ein Port), über den die öffentliche Adresse dieses Codecs hinter einem Router ermittelt wird; leer für keinen.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>title</source>
@@ -2063,10 +2112,6 @@ Jitter-Puffer (ms)</translation>
     <message>
         <source>description</source>
         <translation>Beschreibung</translation>
-    </message>
-    <message>
-        <source>Talk Back mode ( Push to Talk )</source>
-        <translation>Gegensprechmodus (Sprechtaste)</translation>
     </message>
     <message>
         <source>Auto Record on</source>
@@ -2231,8 +2276,8 @@ Intervall</translation>
         <translation>30 fps</translation>
     </message>
     <message>
-        <source>The %1 may not hold line ends or the double quote (").</source>
-        <translation>Das Feld „%1“ darf keine Zeilenumbrüche und kein doppeltes Anführungszeichen (") enthalten.</translation>
+        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
+        <translation>Das Feld „%1“ darf keine Zeilenumbrüche und kein doppeltes Anführungszeichen (&quot;) enthalten.</translation>
     </message>
     <message>
         <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
@@ -2256,6 +2301,10 @@ Station trotzdem speichern?</translation>
         <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
         <translation>Der Port %1 im Feld „%2“ ist nicht verwendbar: Ein Port ist eine Zahl von 1 bis 65535.</translation>
     </message>
+    <message>
+        <source>Talk Back mode (Push to Talk)</source>
+        <translation>Gegensprechmodus (Sprechtaste)</translation>
+    </message>
 </context>
 <context>
     <name>asktocall</name>
@@ -2264,20 +2313,16 @@ Station trotzdem speichern?</translation>
         <translation>Anrufen</translation>
     </message>
     <message>
-        <source>Dialog</source>
-        <translation>Dialog</translation>
-    </message>
-    <message>
         <source>Done</source>
         <translation>Fertig</translation>
+    </message>
+    <message>
+        <source>Station added</source>
+        <translation>Station hinzugefügt</translation>
     </message>
 </context>
 <context>
     <name>callwarning</name>
-    <message>
-        <source>Dialog</source>
-        <translation>Dialog</translation>
-    </message>
     <message>
         <source>Pickup call</source>
         <translation>Anruf annehmen</translation>
@@ -2289,6 +2334,10 @@ Station trotzdem speichern?</translation>
     <message>
         <source>Reject</source>
         <translation>Ablehnen</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Eingehender Anruf</translation>
     </message>
 </context>
 <context>
@@ -2386,10 +2435,6 @@ Station trotzdem speichern?</translation>
     <message>
         <source>Output</source>
         <translation>Ausgang</translation>
-    </message>
-    <message>
-        <source>audio output list for Right Channle</source>
-        <translation>Liste der Audioausgänge für den rechten Kanal</translation>
     </message>
     <message>
         <source>Output for Right</source>
@@ -2491,6 +2536,10 @@ Station trotzdem speichern?</translation>
         <source>Error</source>
         <translation>Fehler</translation>
     </message>
+    <message>
+        <source>audio output list for Right Channel</source>
+        <translation>Liste der Audioausgänge für den rechten Kanal</translation>
+    </message>
 </context>
 <context>
     <name>choosefile</name>
@@ -2582,19 +2631,11 @@ Alle Dateien löschen?</translation>
         <translation>Fertig</translation>
     </message>
     <message>
-        <source>Remove</source>
-        <translation>Entfernen</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>Aktualisieren</translation>
-    </message>
-    <message>
         <source>Delete Station</source>
         <translation>Station löschen</translation>
     </message>
     <message>
-        <source>Removing "%1",
+        <source>Removing &quot;%1&quot;,
 Are you sure ?</source>
         <translation>„%1“ wird entfernt,
 sind Sie sicher?</translation>
@@ -2658,7 +2699,7 @@ Bitte benennen Sie es auf Ihrem Webserver um.</translation>
         <translation>Station nicht gespeichert</translation>
     </message>
     <message>
-        <source>The station "%1" was not saved to %2: %3.</source>
+        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
         <translation>Die Station „%1“ wurde nicht in %2 gespeichert: %3.</translation>
     </message>
     <message>
@@ -2674,11 +2715,11 @@ Bitte benennen Sie es auf Ihrem Webserver um.</translation>
         <translation>Station nicht hinzugefügt</translation>
     </message>
     <message>
-        <source>The link's codec %1 cannot be used: the station "%2" is not added.</source>
+        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
         <translation>Der Codec %1 des Links ist nicht verwendbar: Die Station „%2“ wird nicht hinzugefügt.</translation>
     </message>
     <message>
-        <source>The station "%1" is not added: the phonebook "%2" is full.
+        <source>The station &quot;%1&quot; is not added: the phonebook &quot;%2&quot; is full.
 A phonebook lists at most %3 stations.</source>
         <translation>Die Station „%1“ wird nicht hinzugefügt: Das Telefonbuch „%2“ ist voll.
 Ein Telefonbuch listet höchstens %3 Stationen.</translation>
@@ -2692,6 +2733,28 @@ Ein Telefonbuch listet höchstens %3 Stationen.</translation>
 The station list shows only %3 of them; the others stay in the file.</source>
         <translation>%1 enthält %2 Stationen.
 Die Stationsliste zeigt nur %3 davon; die übrigen bleiben in der Datei.</translation>
+    </message>
+    <message>
+        <source>Station names shortened</source>
+        <translation>Stationsnamen gekürzt</translation>
+    </message>
+    <message>
+        <source>Station names in %1 are longer than 255 bytes (%2 of them).
+The station list shows them shortened to fit.</source>
+        <translation>Stationsnamen in %1 sind länger als 255 Byte (%2 davon).
+Die Stationsliste zeigt sie gekürzt.</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Entfernen</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Aktualisieren</translation>
     </message>
 </context>
 <context>
@@ -2808,7 +2871,7 @@ Version history since your version %3:</source>
 Versionsverlauf seit Ihrer Version %3:</translation>
     </message>
     <message>
-        <source>The update server's answer is larger than a versions file can be (16 MiB): not read.</source>
+        <source>The update server&apos;s answer is larger than a versions file can be (16 MiB): not read.</source>
         <translation>Die Antwort des Update-Servers ist größer, als eine Versionsdatei sein kann (16 MiB): nicht gelesen.</translation>
     </message>
 </context>
@@ -3310,6 +3373,10 @@ Versionsverlauf seit Ihrer Version %3:</translation>
         <source>Meta data retrieved from story %1</source>
         <translation>Metadaten aus Beitrag %1 übernommen</translation>
     </message>
+    <message>
+        <source>Answer too long</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>x264thread</name>
@@ -3318,12 +3385,12 @@ Versionsverlauf seit Ihrer Version %3:</translation>
         <translation>x264thread: %1 in der Warteschlange</translation>
     </message>
     <message>
-        <source>Queue to large to catchup</source>
-        <translation>Warteschlange zu lang zum Aufholen</translation>
-    </message>
-    <message>
         <source>Cannot allocate buffer</source>
         <translation>Puffer kann nicht reserviert werden</translation>
+    </message>
+    <message>
+        <source>Queue too large to catch up</source>
+        <translation>Warteschlange zu lang zum Aufholen</translation>
     </message>
 </context>
 <context>

@@ -147,22 +147,6 @@
 <context>
     <name>CLiveLib</name>
     <message>
-        <source>Mic off</source>
-        <translation>Micro apagado</translation>
-    </message>
-    <message>
-        <source>A connect is still under way.</source>
-        <translation>Todavía hay una conexión en curso.</translation>
-    </message>
-    <message>
-        <source>You can not call yourself</source>
-        <translation>No puede llamarse a sí mismo</translation>
-    </message>
-    <message>
-        <source>The streaming server dropped the stream.</source>
-        <translation>El servidor de streaming cortó el flujo.</translation>
-    </message>
-    <message>
         <source>Can not start audio I/O.
 Please check the sample-rate or connections.
 Input: %1
@@ -173,150 +157,47 @@ Entrada: %1
 Salida: %2</translation>
     </message>
     <message>
-        <source>Can not find server: </source>
-        <translation>No se encuentra el servidor: </translation>
-    </message>
-    <message>
-        <source>
-Typing error maybe ?</source>
-        <translation>
-¿Quizá un error de escritura?</translation>
-    </message>
-    <message>
-        <source>No server address filled in.
-Please fill in the URL or ip-address at the server field.</source>
-        <translation>No se ha indicado ninguna dirección de servidor.
-Indique la URL o la dirección IP en el campo del servidor.</translation>
-    </message>
-    <message>
-        <source>No relay account.
-Please fill in the relay user in the settings.</source>
-        <translation>No hay cuenta de relé.
-Indique el usuario del relé en las opciones.</translation>
-    </message>
-    <message>
-        <source>Can not open port </source>
-        <translation>No se puede abrir el puerto </translation>
-    </message>
-    <message>
-        <source> for listening</source>
-        <translation> para escuchar</translation>
-    </message>
-    <message>
-        <source>Can not find any free server
-Please try again later?</source>
-        <translation>No se encuentra ningún servidor libre
-¿Volver a intentarlo más tarde?</translation>
-    </message>
-    <message>
-        <source>Can not join multicast group </source>
-        <translation>No se puede unir al grupo multicast </translation>
-    </message>
-    <message>
-        <source>Can not open port %1</source>
-        <translation>No se puede abrir el puerto %1</translation>
-    </message>
-    <message>
-        <source>Unsupported settings.</source>
-        <translation>Configuración no admitida.</translation>
-    </message>
-    <message>
-        <source>Error in metadata.</source>
-        <translation>Error en los metadatos.</translation>
-    </message>
-    <message>
-        <source>Not enough memory.</source>
-        <translation>Memoria insuficiente.</translation>
-    </message>
-    <message>
-        <source>Can not logon to: </source>
-        <translation>No se puede iniciar sesión en: </translation>
-    </message>
-    <message>
-        <source>
-Error nr:</source>
-        <translation>
-Error n.º:</translation>
-    </message>
-    <message>
-        <source>Wrong parameter in server settings.</source>
-        <translation>Parámetro incorrecto en la configuración del servidor.</translation>
-    </message>
-    <message>
-        <source>Connect error: </source>
-        <translation>Error de conexión: </translation>
-    </message>
-    <message>
-        <source>Codec busy.</source>
-        <translation>Códec ocupado.</translation>
-    </message>
-    <message>
-        <source>Codec refused.</source>
-        <translation>El códec rechazó la conexión.</translation>
-    </message>
-    <message>
-        <source>No response from server: </source>
-        <translation>Sin respuesta del servidor: </translation>
-    </message>
-    <message>
-        <source>
-May be shut down ?</source>
-        <translation>
-¿Quizá esté apagado?</translation>
-    </message>
-    <message>
-        <source>Can not Register to SIP server.
-Username or password wrong ?</source>
-        <translation>No se puede registrar en el servidor SIP.
-¿Usuario o contraseña incorrectos?</translation>
-    </message>
-    <message>
-        <source>No answer.</source>
-        <translation>Sin respuesta.</translation>
-    </message>
-    <message>
         <source>Mic error</source>
         <translation>Error de micrófono</translation>
-    </message>
-    <message>
-        <source>Mixed mono/stereo</source>
-        <translation>Mono y estéreo mezclados</translation>
-    </message>
-    <message>
-        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
-        <translation>La lista de reproducción contiene archivos mono y estéreo. ¿Desea generar un archivo mono o estéreo?</translation>
-    </message>
-    <message>
-        <source>Mono</source>
-        <translation>Mono</translation>
-    </message>
-    <message>
-        <source>Stereo</source>
-        <translation>Estéreo</translation>
     </message>
     <message>
         <source>Can not start video input, Maybe not connected ?</source>
         <translation>No se puede iniciar la entrada de vídeo. ¿Quizá no está conectada?</translation>
     </message>
     <message>
-        <source>the server's certificate does not name %1</source>
-        <translation>el certificado del servidor no corresponde a %1</translation>
-    </message>
-    <message>
-        <source>the server's certificate has expired</source>
-        <translation>el certificado del servidor ha caducado</translation>
-    </message>
-    <message>
-        <source>the server's certificate is not trusted</source>
-        <translation>el certificado del servidor no es de confianza</translation>
-    </message>
-    <message>
         <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
         <translation>El puerto %1 de %2 no se puede usar: un puerto es un número de 1 a 65535.</translation>
     </message>
+</context>
+<context>
+    <name>CallControl</name>
     <message>
-        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>El puerto RTP %1 de la configuración no se puede usar: un puerto es un número de 1 a 65535.</translation>
+        <source>the server&apos;s certificate does not name %1</source>
+        <translation>el certificado del servidor no corresponde a %1</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate has expired</source>
+        <translation>el certificado del servidor ha caducado</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>el certificado del servidor no es de confianza</translation>
+    </message>
+    <message>
+        <source>The streaming server dropped the stream.</source>
+        <translation>El servidor de streaming cortó el flujo.</translation>
+    </message>
+    <message>
+        <source>Mic off</source>
+        <translation>Micro apagado</translation>
+    </message>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>Todavía hay una conexión en curso.</translation>
+    </message>
+    <message>
+        <source>You can not call yourself</source>
+        <translation>No puede llamarse a sí mismo</translation>
     </message>
 </context>
 <context>
@@ -678,11 +559,11 @@ Delete all files ?</source>
         <translation>El servidor ha dejado de responder.</translation>
     </message>
     <message>
-        <source>Protocol "%1" is unknown</source>
-        <translation>El protocolo "%1" es desconocido</translation>
+        <source>Protocol &quot;%1&quot; is unknown</source>
+        <translation>El protocolo &quot;%1&quot; es desconocido</translation>
     </message>
     <message>
-        <source>The server's address is empty</source>
+        <source>The server&apos;s address is empty</source>
         <translation>La dirección del servidor está vacía</translation>
     </message>
     <message>
@@ -702,7 +583,7 @@ Delete all files ?</source>
         <translation>Operación cancelada</translation>
     </message>
     <message>
-        <source>The server's answer is not FTP.</source>
+        <source>The server&apos;s answer is not FTP.</source>
         <translation>La respuesta del servidor no es FTP.</translation>
     </message>
     <message>
@@ -715,13 +596,126 @@ Delete all files ?</source>
     </message>
 </context>
 <context>
+    <name>HostLink</name>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>Todavía hay una conexión en curso.</translation>
+    </message>
+    <message>
+        <source>Can not find server: </source>
+        <translation>No se encuentra el servidor: </translation>
+    </message>
+    <message>
+        <source>
+Typing error maybe ?</source>
+        <translation>
+¿Quizá un error de escritura?</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address at the server field.</source>
+        <translation>No se ha indicado ninguna dirección de servidor.
+Indique la URL o la dirección IP en el campo del servidor.</translation>
+    </message>
+    <message>
+        <source>No relay account.
+Please fill in the relay user in the settings.</source>
+        <translation>No hay cuenta de relé.
+Indique el usuario del relé en las opciones.</translation>
+    </message>
+    <message>
+        <source>Can not open port </source>
+        <translation>No se puede abrir el puerto </translation>
+    </message>
+    <message>
+        <source> for listening</source>
+        <translation> para escuchar</translation>
+    </message>
+    <message>
+        <source>Can not join multicast group </source>
+        <translation>No se puede unir al grupo multicast </translation>
+    </message>
+    <message>
+        <source>Can not open port %1</source>
+        <translation>No se puede abrir el puerto %1</translation>
+    </message>
+    <message>
+        <source>Can not find any free server
+Please try again later?</source>
+        <translation>No se encuentra ningún servidor libre
+¿Volver a intentarlo más tarde?</translation>
+    </message>
+    <message>
+        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>El puerto RTP %1 de la configuración no se puede usar: un puerto es un número de 1 a 65535.</translation>
+    </message>
+    <message>
+        <source>Unsupported settings.</source>
+        <translation>Configuración no admitida.</translation>
+    </message>
+    <message>
+        <source>Error in metadata.</source>
+        <translation>Error en los metadatos.</translation>
+    </message>
+    <message>
+        <source>Not enough memory.</source>
+        <translation>Memoria insuficiente.</translation>
+    </message>
+    <message>
+        <source>Can not logon to: </source>
+        <translation>No se puede iniciar sesión en: </translation>
+    </message>
+    <message>
+        <source>
+Error nr:</source>
+        <translation>
+Error n.º:</translation>
+    </message>
+    <message>
+        <source>Wrong parameter in server settings.</source>
+        <translation>Parámetro incorrecto en la configuración del servidor.</translation>
+    </message>
+    <message>
+        <source>Connect error: </source>
+        <translation>Error de conexión: </translation>
+    </message>
+    <message>
+        <source>Codec busy.</source>
+        <translation>Códec ocupado.</translation>
+    </message>
+    <message>
+        <source>Codec refused.</source>
+        <translation>El códec rechazó la conexión.</translation>
+    </message>
+    <message>
+        <source>No response from server: </source>
+        <translation>Sin respuesta del servidor: </translation>
+    </message>
+    <message>
+        <source>
+May be shut down ?</source>
+        <translation>
+¿Quizá esté apagado?</translation>
+    </message>
+    <message>
+        <source>Can not Register to SIP server.
+Username or password wrong ?</source>
+        <translation>No se puede registrar en el servidor SIP.
+¿Usuario o contraseña incorrectos?</translation>
+    </message>
+    <message>
+        <source>No answer.</source>
+        <translation>Sin respuesta.</translation>
+    </message>
+</context>
+<context>
     <name>LiveBase</name>
     <message>
         <source>Can not load playlist</source>
         <translation>No se puede cargar la lista de reproducción</translation>
     </message>
     <message>
-        <source>Maybe a referred file doesn't exist?</source>
+        <source>Maybe a referred file doesn&apos;t exist?</source>
         <translation>¿Quizá falta un archivo al que hace referencia?</translation>
     </message>
     <message>
@@ -983,7 +977,7 @@ Pero ese usuario no parece existir.</translation>
     </message>
     <message>
         <source>Call refused by SIP server.
-Maybe you're not registered ?</source>
+Maybe you&apos;re not registered ?</source>
         <translation>Llamada rechazada por el servidor SIP.
 ¿Quizá no está registrado?</translation>
     </message>
@@ -1021,6 +1015,18 @@ Ya no llega el flujo de entrada.</translation>
         <translation>Nivel de micro
 %1 dB</translation>
     </message>
+    <message>
+        <source>Format changed to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gap on air: %1 s of the microphone left out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call on hold</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1029,76 +1035,20 @@ Ya no llega el flujo de entrada.</translation>
         <translation>ZUVO LIVE SE</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Archivo</translation>
-    </message>
-    <message>
-        <source>Add Phonebook</source>
-        <translation>Añadir agenda</translation>
-    </message>
-    <message>
-        <source>Tools</source>
-        <translation>Herramientas</translation>
-    </message>
-    <message>
-        <source>Presence</source>
-        <translation>Presencia</translation>
-    </message>
-    <message>
-        <source>Open file for playing...</source>
-        <translation>Abrir archivo para reproducir...</translation>
-    </message>
-    <message>
         <source>L</source>
         <translation>L</translation>
-    </message>
-    <message>
-        <source>Choose file to record to...</source>
-        <translation>Elegir archivo de grabación...</translation>
-    </message>
-    <message>
-        <source>From a file</source>
-        <translation>Desde un archivo</translation>
-    </message>
-    <message>
-        <source>From the internet</source>
-        <translation>Desde Internet</translation>
-    </message>
-    <message>
-        <source>Add Station...</source>
-        <translation>Añadir estación...</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Salir</translation>
-    </message>
-    <message>
-        <source>Audio Editor</source>
-        <translation>Editor de audio</translation>
     </message>
     <message>
         <source>E</source>
         <translation>E</translation>
     </message>
     <message>
-        <source>AFT</source>
-        <translation>AFT</translation>
-    </message>
-    <message>
         <source>U</source>
         <translation>U</translation>
     </message>
     <message>
-        <source>FTP</source>
-        <translation>FTP</translation>
-    </message>
-    <message>
         <source>F</source>
         <translation>F</translation>
-    </message>
-    <message>
-        <source>FT</source>
-        <translation>FT</translation>
     </message>
     <message>
         <source>File Transfer</source>
@@ -1109,36 +1059,16 @@ Ya no llega el flujo de entrada.</translation>
         <translation>T</translation>
     </message>
     <message>
-        <source>Scotty</source>
-        <translation>Scotty</translation>
-    </message>
-    <message>
-        <source>STORY</source>
-        <translation>STORY</translation>
-    </message>
-    <message>
         <source>Story transfer</source>
         <translation>Transferencia de noticia</translation>
-    </message>
-    <message>
-        <source>Select a station...</source>
-        <translation>Elegir una estación...</translation>
     </message>
     <message>
         <source>S</source>
         <translation>S</translation>
     </message>
     <message>
-        <source>Select audio I/O...</source>
-        <translation>Elegir E/S de audio...</translation>
-    </message>
-    <message>
         <source>A</source>
         <translation>A</translation>
-    </message>
-    <message>
-        <source>Select video ...</source>
-        <translation>Elegir vídeo ...</translation>
     </message>
     <message>
         <source>Select video</source>
@@ -1147,34 +1077,6 @@ Ya no llega el flujo de entrada.</translation>
     <message>
         <source>V</source>
         <translation>V</translation>
-    </message>
-    <message>
-        <source>Options...</source>
-        <translation>Opciones...</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Acerca de</translation>
-    </message>
-    <message>
-        <source>available</source>
-        <translation>disponible</translation>
-    </message>
-    <message>
-        <source>busy</source>
-        <translation>ocupado</translation>
-    </message>
-    <message>
-        <source>away</source>
-        <translation>ausente</translation>
-    </message>
-    <message>
-        <source>on the phone</source>
-        <translation>al teléfono</translation>
-    </message>
-    <message>
-        <source>offline</source>
-        <translation>desconectado</translation>
     </message>
     <message>
         <source>Language</source>
@@ -1195,10 +1097,6 @@ Ya no llega el flujo de entrada.</translation>
     <message>
         <source>Load PhoneBook</source>
         <translation>Cargar agenda</translation>
-    </message>
-    <message>
-        <source>Phone book loaded succesfully</source>
-        <translation>Agenda cargada correctamente</translation>
     </message>
     <message>
         <source>Added to station list:
@@ -1245,6 +1143,138 @@ Application needs to restart</source>
         <translation>Todos los datos restaurados
 
 Es necesario reiniciar la aplicación</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Archivo</translation>
+    </message>
+    <message>
+        <source>Add Phone&amp;book</source>
+        <translation>Aña&amp;dir agenda</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Herramientas</translation>
+    </message>
+    <message>
+        <source>&amp;Presence</source>
+        <translation>&amp;Presencia</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>A&amp;yuda</translation>
+    </message>
+    <message>
+        <source>&amp;Open file for playing...</source>
+        <translation>&amp;Abrir archivo para reproducir...</translation>
+    </message>
+    <message>
+        <source>Choose file to &amp;record to...</source>
+        <translation>&amp;Elegir archivo de grabación...</translation>
+    </message>
+    <message>
+        <source>From a &amp;file</source>
+        <translation>&amp;Desde un archivo</translation>
+    </message>
+    <message>
+        <source>From the &amp;internet</source>
+        <translation>Desde &amp;Internet</translation>
+    </message>
+    <message>
+        <source>&amp;Add Station...</source>
+        <translation>Añad&amp;ir estación...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Salir</translation>
+    </message>
+    <message>
+        <source>Audio &amp;Editor</source>
+        <translation>&amp;Editor de audio</translation>
+    </message>
+    <message>
+        <source>A&amp;FT</source>
+        <translation>A&amp;FT</translation>
+    </message>
+    <message>
+        <source>FT&amp;P</source>
+        <translation>FT&amp;P</translation>
+    </message>
+    <message>
+        <source>F&amp;T</source>
+        <translation>F&amp;T</translation>
+    </message>
+    <message>
+        <source>S&amp;cotty</source>
+        <translation>S&amp;cotty</translation>
+    </message>
+    <message>
+        <source>STO&amp;RY</source>
+        <translation>STO&amp;RY</translation>
+    </message>
+    <message>
+        <source>Select a &amp;station...</source>
+        <translation>Elegir &amp;una estación...</translation>
+    </message>
+    <message>
+        <source>Select &amp;audio I/O...</source>
+        <translation>Elegir E/&amp;S de audio...</translation>
+    </message>
+    <message>
+        <source>Select &amp;video ...</source>
+        <translation>Elegir &amp;vídeo ...</translation>
+    </message>
+    <message>
+        <source>&amp;Options...</source>
+        <translation>&amp;Opciones...</translation>
+    </message>
+    <message>
+        <source>A&amp;bout</source>
+        <translation>&amp;Acerca de</translation>
+    </message>
+    <message>
+        <source>&amp;available</source>
+        <translation>&amp;disponible</translation>
+    </message>
+    <message>
+        <source>&amp;busy</source>
+        <translation>&amp;ocupado</translation>
+    </message>
+    <message>
+        <source>a&amp;way</source>
+        <translation>&amp;ausente</translation>
+    </message>
+    <message>
+        <source>on the &amp;phone</source>
+        <translation>al &amp;teléfono</translation>
+    </message>
+    <message>
+        <source>&amp;offline</source>
+        <translation>d&amp;esconectado</translation>
+    </message>
+    <message>
+        <source>&amp;User guide</source>
+        <translation>&amp;Guía del usuario</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>Phone book loaded successfully</source>
+        <translation>Agenda cargada correctamente</translation>
+    </message>
+    <message>
+        <source>User guide</source>
+        <translation>Guía del usuario</translation>
+    </message>
+    <message>
+        <source>The user guide (%1) is not installed beside the program.</source>
+        <translation>La guía del usuario (%1) no está instalada junto al programa.</translation>
+    </message>
+    <message>
+        <source>The desktop has no program to open the user guide %1.</source>
+        <translation>El escritorio no tiene ningún programa para abrir la guía del usuario %1.</translation>
     </message>
 </context>
 <context>
@@ -1377,10 +1407,6 @@ CUE</translation>
         <translation>por año</translation>
     </message>
     <message>
-        <source>Indefinitly</source>
-        <translation>Indefinidamente</translation>
-    </message>
-    <message>
         <source>SIP</source>
         <translation>SIP</translation>
     </message>
@@ -1417,16 +1443,16 @@ CUE</translation>
         <translation>nombre</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;servidor&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;servidor&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;usuario&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;usuario&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;contraseña&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;contraseña&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>General</source>
@@ -1477,8 +1503,8 @@ CUE</translation>
         <translation>Quitar servidor</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>directory</source>
@@ -1513,12 +1539,12 @@ CUE</translation>
         <translation>Nombre</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Apellidos&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Apellidos&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Teléfono&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Teléfono&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Story</source>
@@ -1583,10 +1609,6 @@ CUE</translation>
     <message>
         <source>Microphone Fader as Level Control</source>
         <translation>Fader del micrófono como control de nivel</translation>
-    </message>
-    <message>
-        <source>Microphone Fader  lock</source>
-        <translation>Bloquear fader del micrófono</translation>
     </message>
     <message>
         <source>Mic Mute instead of Cue</source>
@@ -1724,7 +1746,7 @@ CUE</translation>
         <source>The %1 holds a character that cannot be stored.
 
 User names and passwords may only hold Western European (Latin-1) letters, digits and signs.</source>
-        <translation>El campo "%1" contiene un carácter que no se puede guardar.
+        <translation>El campo &quot;%1&quot; contiene un carácter que no se puede guardar.
 
 Los nombres de usuario y las contraseñas solo pueden contener letras, cifras y signos de Europa occidental (Latin-1).</translation>
     </message>
@@ -1775,8 +1797,35 @@ Se aplica hasta que se cierre el programa.</translation>
         <translation>Puerto Ember+</translation>
     </message>
     <message>
-        <source>The %1 "%2" cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>El valor "%2" de %1 no se puede usar: un puerto es un número de 1 a 65535.</translation>
+        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>El valor &quot;%2&quot; de %1 no se puede usar: un puerto es un número de 1 a 65535.</translation>
+    </message>
+    <message>
+        <source>Indefinitely</source>
+        <translation>Indefinidamente</translation>
+    </message>
+    <message>
+        <source>Microphone Fader lock</source>
+        <translation>Bloquear fader del micrófono</translation>
+    </message>
+</context>
+<context>
+    <name>Player</name>
+    <message>
+        <source>Mixed mono/stereo</source>
+        <translation>Mono y estéreo mezclados</translation>
+    </message>
+    <message>
+        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
+        <translation>La lista de reproducción contiene archivos mono y estéreo. ¿Desea generar un archivo mono o estéreo?</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Estéreo</translation>
     </message>
 </context>
 <context>
@@ -1965,8 +2014,8 @@ Se aplica hasta que se cierre el programa.</translation>
         <translation>destino</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by ":" and a port; for SIP a user, "@" and a host.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destino&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Dónde se localiza la estación: un nombre de host o una dirección, opcionalmente seguidos de ":" y un puerto; en SIP, un usuario, "@" y un host.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destino&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Dónde se localiza la estación: un nombre de host o una dirección, opcionalmente seguidos de &quot;:&quot; y un puerto; en SIP, un usuario, &quot;@&quot; y un host.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>protocol</source>
@@ -2025,7 +2074,7 @@ dinámico (ms)</translation>
         <translation>jitter dinámico</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream's delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;búfer de jitter dinámico&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Cuánto puede crecer, en ms, el retardo del retorno por encima del búfer de jitter cuando la red empeora (0 a 9999; 0 lo mantiene fijo).&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
@@ -2049,8 +2098,8 @@ dinámico (ms)</translation>
         <translation>stun</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally ":" and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Un servidor STUN (host, opcionalmente ":" y un puerto) con el que se averigua la dirección pública de este códec detrás de un router; vacío para ninguno.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Un servidor STUN (host, opcionalmente &quot;:&quot; y un puerto) con el que se averigua la dirección pública de este códec detrás de un router; vacío para ninguno.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>title</source>
@@ -2063,10 +2112,6 @@ dinámico (ms)</translation>
     <message>
         <source>description</source>
         <translation>descripción</translation>
-    </message>
-    <message>
-        <source>Talk Back mode ( Push to Talk )</source>
-        <translation>Modo intercomunicación (pulsar para hablar)</translation>
     </message>
     <message>
         <source>Auto Record on</source>
@@ -2231,12 +2276,12 @@ fotograma completo</translation>
         <translation>30 fps</translation>
     </message>
     <message>
-        <source>The %1 may not hold line ends or the double quote (").</source>
-        <translation>El campo "%1" no puede contener saltos de línea ni comillas dobles (").</translation>
+        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
+        <translation>El campo &quot;%1&quot; no puede contener saltos de línea ni comillas dobles (&quot;).</translation>
     </message>
     <message>
         <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
-        <translation>El campo "%1" solo puede contener caracteres Latin-1: los demás caracteres no se pueden enviar al iniciar sesión.</translation>
+        <translation>El campo &quot;%1&quot; solo puede contener caracteres Latin-1: los demás caracteres no se pueden enviar al iniciar sesión.</translation>
     </message>
     <message>
         <source>Station not stored</source>
@@ -2254,7 +2299,11 @@ Store the station anyway?</source>
     </message>
     <message>
         <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>El puerto %1 del campo "%2" no se puede usar: un puerto es un número de 1 a 65535.</translation>
+        <translation>El puerto %1 del campo &quot;%2&quot; no se puede usar: un puerto es un número de 1 a 65535.</translation>
+    </message>
+    <message>
+        <source>Talk Back mode (Push to Talk)</source>
+        <translation>Modo intercomunicación (pulsar para hablar)</translation>
     </message>
 </context>
 <context>
@@ -2264,20 +2313,16 @@ Store the station anyway?</source>
         <translation>Llamar</translation>
     </message>
     <message>
-        <source>Dialog</source>
-        <translation>Diálogo</translation>
-    </message>
-    <message>
         <source>Done</source>
         <translation>Listo</translation>
+    </message>
+    <message>
+        <source>Station added</source>
+        <translation>Estación añadida</translation>
     </message>
 </context>
 <context>
     <name>callwarning</name>
-    <message>
-        <source>Dialog</source>
-        <translation>Diálogo</translation>
-    </message>
     <message>
         <source>Pickup call</source>
         <translation>Contestar llamada</translation>
@@ -2289,6 +2334,10 @@ Store the station anyway?</source>
     <message>
         <source>Reject</source>
         <translation>Rechazar</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Llamada entrante</translation>
     </message>
 </context>
 <context>
@@ -2386,10 +2435,6 @@ Store the station anyway?</source>
     <message>
         <source>Output</source>
         <translation>Salida</translation>
-    </message>
-    <message>
-        <source>audio output list for Right Channle</source>
-        <translation>lista de salidas de audio para el canal derecho</translation>
     </message>
     <message>
         <source>Output for Right</source>
@@ -2491,6 +2536,10 @@ Store the station anyway?</source>
         <source>Error</source>
         <translation>Error</translation>
     </message>
+    <message>
+        <source>audio output list for Right Channel</source>
+        <translation>lista de salidas de audio para el canal derecho</translation>
+    </message>
 </context>
 <context>
     <name>choosefile</name>
@@ -2582,21 +2631,13 @@ Delete all files ?</source>
         <translation>Hecho</translation>
     </message>
     <message>
-        <source>Remove</source>
-        <translation>Quitar</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>Actualizar</translation>
-    </message>
-    <message>
         <source>Delete Station</source>
         <translation>Eliminar estación</translation>
     </message>
     <message>
-        <source>Removing "%1",
+        <source>Removing &quot;%1&quot;,
 Are you sure ?</source>
-        <translation>Se quitará "%1",
+        <translation>Se quitará &quot;%1&quot;,
 ¿Está seguro?</translation>
     </message>
     <message>
@@ -2658,8 +2699,8 @@ Cambie su nombre en su servidor web.</translation>
         <translation>Estación no guardada</translation>
     </message>
     <message>
-        <source>The station "%1" was not saved to %2: %3.</source>
-        <translation>La estación "%1" no se guardó en %2: %3.</translation>
+        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
+        <translation>La estación &quot;%1&quot; no se guardó en %2: %3.</translation>
     </message>
     <message>
         <source>The phonebook download made no progress for %1 seconds: given up.</source>
@@ -2674,13 +2715,13 @@ Cambie su nombre en su servidor web.</translation>
         <translation>Estación no añadida</translation>
     </message>
     <message>
-        <source>The link's codec %1 cannot be used: the station "%2" is not added.</source>
-        <translation>El códec %1 del enlace no se puede usar: la estación "%2" no se añade.</translation>
+        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
+        <translation>El códec %1 del enlace no se puede usar: la estación &quot;%2&quot; no se añade.</translation>
     </message>
     <message>
-        <source>The station "%1" is not added: the phonebook "%2" is full.
+        <source>The station &quot;%1&quot; is not added: the phonebook &quot;%2&quot; is full.
 A phonebook lists at most %3 stations.</source>
-        <translation>La estación "%1" no se añade: la agenda "%2" está llena.
+        <translation>La estación &quot;%1&quot; no se añade: la agenda &quot;%2&quot; está llena.
 Una agenda muestra como máximo %3 estaciones.</translation>
     </message>
     <message>
@@ -2692,6 +2733,28 @@ Una agenda muestra como máximo %3 estaciones.</translation>
 The station list shows only %3 of them; the others stay in the file.</source>
         <translation>%1 contiene %2 estaciones.
 La lista de estaciones muestra solo %3; las demás se quedan en el archivo.</translation>
+    </message>
+    <message>
+        <source>Station names shortened</source>
+        <translation>Nombres de estación acortados</translation>
+    </message>
+    <message>
+        <source>Station names in %1 are longer than 255 bytes (%2 of them).
+The station list shows them shortened to fit.</source>
+        <translation>Hay nombres de estación en %1 de más de 255 bytes (%2).
+La lista de estaciones los muestra acortados.</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Editar</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Quitar</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Actualizar</translation>
     </message>
 </context>
 <context>
@@ -2808,7 +2871,7 @@ Version history since your version %3:</source>
 Historial de versiones desde su versión %3:</translation>
     </message>
     <message>
-        <source>The update server's answer is larger than a versions file can be (16 MiB): not read.</source>
+        <source>The update server&apos;s answer is larger than a versions file can be (16 MiB): not read.</source>
         <translation>La respuesta del servidor de actualizaciones es mayor de lo que puede ser un archivo de versiones (16 MiB): no se ha leído.</translation>
     </message>
 </context>
@@ -3310,6 +3373,10 @@ Historial de versiones desde su versión %3:</translation>
         <source>Meta data retrieved from story %1</source>
         <translation>Metadatos obtenidos de la noticia %1</translation>
     </message>
+    <message>
+        <source>Answer too long</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>x264thread</name>
@@ -3318,12 +3385,12 @@ Historial de versiones desde su versión %3:</translation>
         <translation>x264thread: %1 en cola</translation>
     </message>
     <message>
-        <source>Queue to large to catchup</source>
-        <translation>Cola demasiado larga para ponerse al día</translation>
-    </message>
-    <message>
         <source>Cannot allocate buffer</source>
         <translation>No se puede reservar el búfer</translation>
+    </message>
+    <message>
+        <source>Queue too large to catch up</source>
+        <translation>Cola demasiado larga para ponerse al día</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@
     <name>BackupArchive</name>
     <message>
         <source>Cannot create archive %1</source>
-        <translation>Impossible de créer l'archive %1</translation>
+        <translation>Impossible de créer l&apos;archive %1</translation>
     </message>
     <message>
         <source>Cannot backup settings to %1</source>
@@ -21,19 +21,19 @@
     </message>
     <message>
         <source>Cannot close the archive</source>
-        <translation>Impossible de fermer l'archive</translation>
+        <translation>Impossible de fermer l&apos;archive</translation>
     </message>
     <message>
         <source>Archive error %1, </source>
-        <translation>Erreur d'archive %1, </translation>
+        <translation>Erreur d&apos;archive %1, </translation>
     </message>
     <message>
         <source>No Files in the archive !?</source>
-        <translation>Aucun fichier dans l'archive !?</translation>
+        <translation>Aucun fichier dans l&apos;archive !?</translation>
     </message>
     <message>
         <source>Not a zuvo backup archive !</source>
-        <translation>Ce n'est pas une archive de sauvegarde ZUVO !</translation>
+        <translation>Ce n&apos;est pas une archive de sauvegarde ZUVO !</translation>
     </message>
     <message>
         <source>Corrupt zip archive</source>
@@ -61,19 +61,19 @@
     </message>
     <message>
         <source>Phonebook account: user</source>
-        <translation>Compte de l'annuaire : utilisateur</translation>
+        <translation>Compte de l&apos;annuaire : utilisateur</translation>
     </message>
     <message>
         <source>Phonebook account: password</source>
-        <translation>Compte de l'annuaire : mot de passe</translation>
+        <translation>Compte de l&apos;annuaire : mot de passe</translation>
     </message>
     <message>
         <source>Upload account: user</source>
-        <translation>Compte d'envoi : utilisateur</translation>
+        <translation>Compte d&apos;envoi : utilisateur</translation>
     </message>
     <message>
         <source>Upload account: password</source>
-        <translation>Compte d'envoi : mot de passe</translation>
+        <translation>Compte d&apos;envoi : mot de passe</translation>
     </message>
     <message>
         <source>DIRA account: user</source>
@@ -101,19 +101,19 @@
     </message>
     <message>
         <source>Cannot write %1: %2</source>
-        <translation>Impossible d'écrire %1 : %2</translation>
+        <translation>Impossible d&apos;écrire %1 : %2</translation>
     </message>
     <message>
         <source>%1 would be %2 MiB, larger than a phonebook can be (16 MiB): nothing restored.</source>
-        <translation>%1 ferait %2 Mio, plus qu'un annuaire ne peut faire (16 Mio) : rien n'a été restauré.</translation>
+        <translation>%1 ferait %2 Mio, plus qu&apos;un annuaire ne peut faire (16 Mio) : rien n&apos;a été restauré.</translation>
     </message>
     <message>
         <source>The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.</source>
-        <translation>Les fichiers de l'archive occuperaient %1 Mio, plus que ne contient une sauvegarde (%2 Mio) : rien n'a été restauré.</translation>
+        <translation>Les fichiers de l&apos;archive occuperaient %1 Mio, plus que ne contient une sauvegarde (%2 Mio) : rien n&apos;a été restauré.</translation>
     </message>
     <message>
         <source>Not restored (no part of a backup): %1</source>
-        <translation>Non restauré (ne fait pas partie d'une sauvegarde) : %1</translation>
+        <translation>Non restauré (ne fait pas partie d&apos;une sauvegarde) : %1</translation>
     </message>
     <message>
         <source>These credentials were stored on another computer and must be entered again: %1</source>
@@ -121,31 +121,72 @@
     </message>
     <message>
         <source>%1 is damaged (its data ends after %2 of its %3 bytes): nothing restored.</source>
-        <translation>%1 est endommagé (ses données s'arrêtent après %2 de ses %3 octets) : rien n'a été restauré.</translation>
+        <translation>%1 est endommagé (ses données s&apos;arrêtent après %2 de ses %3 octets) : rien n&apos;a été restauré.</translation>
     </message>
     <message>
         <source>%1 is damaged (its data does not match its checksum): nothing restored.</source>
-        <translation>%1 est endommagé (ses données ne correspondent pas à leur somme de contrôle) : rien n'a été restauré.</translation>
+        <translation>%1 est endommagé (ses données ne correspondent pas à leur somme de contrôle) : rien n&apos;a été restauré.</translation>
     </message>
     <message>
         <source>%1 is damaged (its data cannot be read): nothing restored.</source>
-        <translation>%1 est endommagé (ses données sont illisibles) : rien n'a été restauré.</translation>
+        <translation>%1 est endommagé (ses données sont illisibles) : rien n&apos;a été restauré.</translation>
     </message>
     <message>
         <source>The archive holds more entries than a backup holds (%1): nothing restored.</source>
-        <translation>L'archive contient plus d'entrées que n'en contient une sauvegarde (%1) : rien n'a été restauré.</translation>
+        <translation>L&apos;archive contient plus d&apos;entrées que n&apos;en contient une sauvegarde (%1) : rien n&apos;a été restauré.</translation>
     </message>
     <message>
         <source>Entry %1 of the archive cannot be read: nothing restored.</source>
-        <translation>L'entrée %1 de l'archive est illisible : rien n'a été restauré.</translation>
+        <translation>L&apos;entrée %1 de l&apos;archive est illisible : rien n&apos;a été restauré.</translation>
     </message>
     <message>
         <source>%1 leads out of the data folder: nothing restored.</source>
-        <translation>%1 sort du dossier de données : rien n'a été restauré.</translation>
+        <translation>%1 sort du dossier de données : rien n&apos;a été restauré.</translation>
     </message>
 </context>
 <context>
     <name>CLiveLib</name>
+    <message>
+        <source>Can not start audio I/O.
+Please check the sample-rate or connections.
+Input: %1
+Output: %2</source>
+        <translation>Impossible de démarrer les E/S audio.
+Vérifiez la fréquence d&apos;échantillonnage ou les branchements.
+Entrée : %1
+Sortie : %2</translation>
+    </message>
+    <message>
+        <source>Mic error</source>
+        <translation>Erreur micro</translation>
+    </message>
+    <message>
+        <source>Can not start video input, Maybe not connected ?</source>
+        <translation>Impossible de démarrer l&apos;entrée vidéo. Peut-être n&apos;est-elle pas connectée ?</translation>
+    </message>
+    <message>
+        <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>Le port %1 de %2 est inutilisable : un port est un nombre de 1 à 65535.</translation>
+    </message>
+</context>
+<context>
+    <name>CallControl</name>
+    <message>
+        <source>the server&apos;s certificate does not name %1</source>
+        <translation>le certificat du serveur ne désigne pas %1</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate has expired</source>
+        <translation>le certificat du serveur a expiré</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>le certificat du serveur n&apos;est pas approuvé</translation>
+    </message>
+    <message>
+        <source>The streaming server dropped the stream.</source>
+        <translation>Le serveur de streaming a interrompu le flux.</translation>
+    </message>
     <message>
         <source>Mic off</source>
         <translation>Micro coupé</translation>
@@ -157,166 +198,6 @@
     <message>
         <source>You can not call yourself</source>
         <translation>Vous ne pouvez pas vous appeler vous-même</translation>
-    </message>
-    <message>
-        <source>The streaming server dropped the stream.</source>
-        <translation>Le serveur de streaming a interrompu le flux.</translation>
-    </message>
-    <message>
-        <source>Can not start audio I/O.
-Please check the sample-rate or connections.
-Input: %1
-Output: %2</source>
-        <translation>Impossible de démarrer les E/S audio.
-Vérifiez la fréquence d'échantillonnage ou les branchements.
-Entrée : %1
-Sortie : %2</translation>
-    </message>
-    <message>
-        <source>Can not find server: </source>
-        <translation>Serveur introuvable : </translation>
-    </message>
-    <message>
-        <source>
-Typing error maybe ?</source>
-        <translation>
-Faute de frappe peut-être ?</translation>
-    </message>
-    <message>
-        <source>No server address filled in.
-Please fill in the URL or ip-address at the server field.</source>
-        <translation>Aucune adresse de serveur indiquée.
-Veuillez saisir l'URL ou l'adresse IP dans le champ serveur.</translation>
-    </message>
-    <message>
-        <source>No relay account.
-Please fill in the relay user in the settings.</source>
-        <translation>Aucun compte relais.
-Veuillez saisir l'utilisateur du relais dans les options.</translation>
-    </message>
-    <message>
-        <source>Can not open port </source>
-        <translation>Impossible d'ouvrir le port </translation>
-    </message>
-    <message>
-        <source> for listening</source>
-        <translation> en écoute</translation>
-    </message>
-    <message>
-        <source>Can not find any free server
-Please try again later?</source>
-        <translation>Aucun serveur libre trouvé
-Réessayer plus tard ?</translation>
-    </message>
-    <message>
-        <source>Can not join multicast group </source>
-        <translation>Impossible de rejoindre le groupe multicast </translation>
-    </message>
-    <message>
-        <source>Can not open port %1</source>
-        <translation>Impossible d'ouvrir le port %1</translation>
-    </message>
-    <message>
-        <source>Unsupported settings.</source>
-        <translation>Paramètres non pris en charge.</translation>
-    </message>
-    <message>
-        <source>Error in metadata.</source>
-        <translation>Erreur dans les métadonnées.</translation>
-    </message>
-    <message>
-        <source>Not enough memory.</source>
-        <translation>Mémoire insuffisante.</translation>
-    </message>
-    <message>
-        <source>Can not logon to: </source>
-        <translation>Connexion impossible à : </translation>
-    </message>
-    <message>
-        <source>
-Error nr:</source>
-        <translation>
-Erreur n° :</translation>
-    </message>
-    <message>
-        <source>Wrong parameter in server settings.</source>
-        <translation>Paramètre incorrect dans les réglages du serveur.</translation>
-    </message>
-    <message>
-        <source>Connect error: </source>
-        <translation>Erreur de connexion : </translation>
-    </message>
-    <message>
-        <source>Codec busy.</source>
-        <translation>Codec occupé.</translation>
-    </message>
-    <message>
-        <source>Codec refused.</source>
-        <translation>Le codec a refusé.</translation>
-    </message>
-    <message>
-        <source>No response from server: </source>
-        <translation>Pas de réponse du serveur : </translation>
-    </message>
-    <message>
-        <source>
-May be shut down ?</source>
-        <translation>
-Peut-être arrêté ?</translation>
-    </message>
-    <message>
-        <source>Can not Register to SIP server.
-Username or password wrong ?</source>
-        <translation>Enregistrement impossible auprès du serveur SIP.
-Nom d'utilisateur ou mot de passe incorrect ?</translation>
-    </message>
-    <message>
-        <source>No answer.</source>
-        <translation>Pas de réponse.</translation>
-    </message>
-    <message>
-        <source>Mic error</source>
-        <translation>Erreur micro</translation>
-    </message>
-    <message>
-        <source>Mixed mono/stereo</source>
-        <translation>Mono/stéréo mélangés</translation>
-    </message>
-    <message>
-        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
-        <translation>La liste de lecture contient des fichiers mono et stéréo. Voulez-vous produire un fichier mono ou stéréo ?</translation>
-    </message>
-    <message>
-        <source>Mono</source>
-        <translation>Mono</translation>
-    </message>
-    <message>
-        <source>Stereo</source>
-        <translation>Stéréo</translation>
-    </message>
-    <message>
-        <source>Can not start video input, Maybe not connected ?</source>
-        <translation>Impossible de démarrer l'entrée vidéo. Peut-être n'est-elle pas connectée ?</translation>
-    </message>
-    <message>
-        <source>the server's certificate does not name %1</source>
-        <translation>le certificat du serveur ne désigne pas %1</translation>
-    </message>
-    <message>
-        <source>the server's certificate has expired</source>
-        <translation>le certificat du serveur a expiré</translation>
-    </message>
-    <message>
-        <source>the server's certificate is not trusted</source>
-        <translation>le certificat du serveur n'est pas approuvé</translation>
-    </message>
-    <message>
-        <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>Le port %1 de %2 est inutilisable : un port est un nombre de 1 à 65535.</translation>
-    </message>
-    <message>
-        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>Le port RTP %1 des paramètres est inutilisable : un port est un nombre de 1 à 65535.</translation>
     </message>
 </context>
 <context>
@@ -401,7 +282,7 @@ Nom d'utilisateur ou mot de passe incorrect ?</translation>
     </message>
     <message>
         <source>to original file</source>
-        <translation>le fichier d'origine</translation>
+        <translation>le fichier d&apos;origine</translation>
     </message>
     <message>
         <source>Undo (%1)</source>
@@ -418,12 +299,12 @@ Nom d'utilisateur ou mot de passe incorrect ?</translation>
     <message>
         <source>The edit could not be made: a work file could not be written (is the disk full?).
 The file is unchanged.</source>
-        <translation>La modification n'a pas pu être faite : un fichier de travail n'a pas pu être écrit (le disque est-il plein ?).
+        <translation>La modification n&apos;a pas pu être faite : un fichier de travail n&apos;a pas pu être écrit (le disque est-il plein ?).
 Le fichier est inchangé.</translation>
     </message>
     <message>
         <source>This file is being recorded. It can be edited when the recording has ended.</source>
-        <translation>Ce fichier est en cours d'enregistrement. Il pourra être modifié une fois l'enregistrement terminé.</translation>
+        <translation>Ce fichier est en cours d&apos;enregistrement. Il pourra être modifié une fois l&apos;enregistrement terminé.</translation>
     </message>
     <message>
         <source>Done</source>
@@ -559,7 +440,7 @@ Déplacez-le dans un dossier au chemin plus court.</translation>
     </message>
     <message>
         <source>This file is being recorded. It can be renamed or deleted when the recording has ended.</source>
-        <translation>Ce fichier est en cours d'enregistrement. Il pourra être renommé ou supprimé une fois l'enregistrement terminé.</translation>
+        <translation>Ce fichier est en cours d&apos;enregistrement. Il pourra être renommé ou supprimé une fois l&apos;enregistrement terminé.</translation>
     </message>
     <message>
         <source>Create a new playlist starting with </source>
@@ -567,19 +448,19 @@ Déplacez-le dans un dossier au chemin plus court.</translation>
     </message>
     <message>
         <source>The path of %1 is too long for a playlist. No playlist was made.</source>
-        <translation>Le chemin de %1 est trop long pour une liste de lecture. Aucune liste de lecture n'a été créée.</translation>
+        <translation>Le chemin de %1 est trop long pour une liste de lecture. Aucune liste de lecture n&apos;a été créée.</translation>
     </message>
     <message>
         <source>The name is too long. No playlist was made.</source>
-        <translation>Le nom est trop long. Aucune liste de lecture n'a été créée.</translation>
+        <translation>Le nom est trop long. Aucune liste de lecture n&apos;a été créée.</translation>
     </message>
     <message>
         <source>The playlist %1 could not be written.</source>
-        <translation>La liste de lecture %1 n'a pas pu être écrite.</translation>
+        <translation>La liste de lecture %1 n&apos;a pas pu être écrite.</translation>
     </message>
     <message>
         <source>Rename the playlist item</source>
-        <translation>Renommer l'élément de la liste de lecture</translation>
+        <translation>Renommer l&apos;élément de la liste de lecture</translation>
     </message>
     <message>
         <source>Rename the file</source>
@@ -591,12 +472,12 @@ Déplacez-le dans un dossier au chemin plus court.</translation>
     </message>
     <message>
         <source>The file could not be renamed to %1. It keeps its name.</source>
-        <translation>Le fichier n'a pas pu être renommé en %1. Il garde son nom.</translation>
+        <translation>Le fichier n&apos;a pas pu être renommé en %1. Il garde son nom.</translation>
     </message>
     <message>
         <source>These playlists could not be changed and still name %1:
 %2</source>
-        <translation>Ces listes de lecture n'ont pas pu être modifiées et citent encore %1 :
+        <translation>Ces listes de lecture n&apos;ont pas pu être modifiées et citent encore %1 :
 %2</translation>
     </message>
     <message>
@@ -629,7 +510,7 @@ Supprimer tous les fichiers ?</translation>
     </message>
     <message>
         <source>The file %1 could not be written (is the disk full?). Nothing was saved.</source>
-        <translation>Le fichier %1 n'a pas pu être écrit (le disque est-il plein ?). Rien n'a été enregistré.</translation>
+        <translation>Le fichier %1 n&apos;a pas pu être écrit (le disque est-il plein ?). Rien n&apos;a été enregistré.</translation>
     </message>
     <message>
         <source>Save the whole playlist to a new uncompressed wave file. The new file will be loaded automatically.</source>
@@ -678,12 +559,12 @@ Supprimer tous les fichiers ?</translation>
         <translation>Le serveur ne répond plus.</translation>
     </message>
     <message>
-        <source>Protocol "%1" is unknown</source>
+        <source>Protocol &quot;%1&quot; is unknown</source>
         <translation>Le protocole « %1 » est inconnu</translation>
     </message>
     <message>
-        <source>The server's address is empty</source>
-        <translation>L'adresse du serveur est vide</translation>
+        <source>The server&apos;s address is empty</source>
+        <translation>L&apos;adresse du serveur est vide</translation>
     </message>
     <message>
         <source>The file to transfer cannot be read</source>
@@ -691,7 +572,7 @@ Supprimer tous les fichiers ?</translation>
     </message>
     <message>
         <source>A line break in the name, user or password</source>
-        <translation>Un saut de ligne dans le nom, l'utilisateur ou le mot de passe</translation>
+        <translation>Un saut de ligne dans le nom, l&apos;utilisateur ou le mot de passe</translation>
     </message>
     <message>
         <source>The server closed the connection.</source>
@@ -702,8 +583,8 @@ Supprimer tous les fichiers ?</translation>
         <translation>Opération annulée</translation>
     </message>
     <message>
-        <source>The server's answer is not FTP.</source>
-        <translation>La réponse du serveur n'est pas du FTP.</translation>
+        <source>The server&apos;s answer is not FTP.</source>
+        <translation>La réponse du serveur n&apos;est pas du FTP.</translation>
     </message>
     <message>
         <source>The server closed the data connection.</source>
@@ -715,13 +596,126 @@ Supprimer tous les fichiers ?</translation>
     </message>
 </context>
 <context>
+    <name>HostLink</name>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>Une connexion est encore en cours.</translation>
+    </message>
+    <message>
+        <source>Can not find server: </source>
+        <translation>Serveur introuvable : </translation>
+    </message>
+    <message>
+        <source>
+Typing error maybe ?</source>
+        <translation>
+Faute de frappe peut-être ?</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address at the server field.</source>
+        <translation>Aucune adresse de serveur indiquée.
+Veuillez saisir l&apos;URL ou l&apos;adresse IP dans le champ serveur.</translation>
+    </message>
+    <message>
+        <source>No relay account.
+Please fill in the relay user in the settings.</source>
+        <translation>Aucun compte relais.
+Veuillez saisir l&apos;utilisateur du relais dans les options.</translation>
+    </message>
+    <message>
+        <source>Can not open port </source>
+        <translation>Impossible d&apos;ouvrir le port </translation>
+    </message>
+    <message>
+        <source> for listening</source>
+        <translation> en écoute</translation>
+    </message>
+    <message>
+        <source>Can not join multicast group </source>
+        <translation>Impossible de rejoindre le groupe multicast </translation>
+    </message>
+    <message>
+        <source>Can not open port %1</source>
+        <translation>Impossible d&apos;ouvrir le port %1</translation>
+    </message>
+    <message>
+        <source>Can not find any free server
+Please try again later?</source>
+        <translation>Aucun serveur libre trouvé
+Réessayer plus tard ?</translation>
+    </message>
+    <message>
+        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>Le port RTP %1 des paramètres est inutilisable : un port est un nombre de 1 à 65535.</translation>
+    </message>
+    <message>
+        <source>Unsupported settings.</source>
+        <translation>Paramètres non pris en charge.</translation>
+    </message>
+    <message>
+        <source>Error in metadata.</source>
+        <translation>Erreur dans les métadonnées.</translation>
+    </message>
+    <message>
+        <source>Not enough memory.</source>
+        <translation>Mémoire insuffisante.</translation>
+    </message>
+    <message>
+        <source>Can not logon to: </source>
+        <translation>Connexion impossible à : </translation>
+    </message>
+    <message>
+        <source>
+Error nr:</source>
+        <translation>
+Erreur n° :</translation>
+    </message>
+    <message>
+        <source>Wrong parameter in server settings.</source>
+        <translation>Paramètre incorrect dans les réglages du serveur.</translation>
+    </message>
+    <message>
+        <source>Connect error: </source>
+        <translation>Erreur de connexion : </translation>
+    </message>
+    <message>
+        <source>Codec busy.</source>
+        <translation>Codec occupé.</translation>
+    </message>
+    <message>
+        <source>Codec refused.</source>
+        <translation>Le codec a refusé.</translation>
+    </message>
+    <message>
+        <source>No response from server: </source>
+        <translation>Pas de réponse du serveur : </translation>
+    </message>
+    <message>
+        <source>
+May be shut down ?</source>
+        <translation>
+Peut-être arrêté ?</translation>
+    </message>
+    <message>
+        <source>Can not Register to SIP server.
+Username or password wrong ?</source>
+        <translation>Enregistrement impossible auprès du serveur SIP.
+Nom d&apos;utilisateur ou mot de passe incorrect ?</translation>
+    </message>
+    <message>
+        <source>No answer.</source>
+        <translation>Pas de réponse.</translation>
+    </message>
+</context>
+<context>
     <name>LiveBase</name>
     <message>
         <source>Can not load playlist</source>
         <translation>Impossible de charger la liste de lecture</translation>
     </message>
     <message>
-        <source>Maybe a referred file doesn't exist?</source>
+        <source>Maybe a referred file doesn&apos;t exist?</source>
         <translation>Un fichier référencé est peut-être absent ?</translation>
     </message>
     <message>
@@ -745,7 +739,7 @@ Supprimer tous les fichiers ?</translation>
 A file for recording can not be created at this location:
 </source>
         <translation>Erreur
-Impossible de créer un fichier d'enregistrement à cet emplacement :
+Impossible de créer un fichier d&apos;enregistrement à cet emplacement :
 </translation>
     </message>
     <message>
@@ -760,7 +754,7 @@ Veuillez créer les nouveaux enregistrements dans votre dossier Musique.</transl
     </message>
     <message>
         <source>The used audio input device is disconnected</source>
-        <translation>Le périphérique d'entrée audio utilisé est déconnecté</translation>
+        <translation>Le périphérique d&apos;entrée audio utilisé est déconnecté</translation>
     </message>
     <message>
         <source>The used audio output device is disconnected</source>
@@ -835,11 +829,11 @@ Déconnecter ?</translation>
     </message>
     <message>
         <source>Choose file to record to...</source>
-        <translation>Choisir le fichier d'enregistrement...</translation>
+        <translation>Choisir le fichier d&apos;enregistrement...</translation>
     </message>
     <message>
         <source>Choose file to record to</source>
-        <translation>Choisir le fichier d'enregistrement</translation>
+        <translation>Choisir le fichier d&apos;enregistrement</translation>
     </message>
     <message>
         <source>Record to... press me</source>
@@ -887,7 +881,7 @@ Déconnecter ?</translation>
     </message>
     <message>
         <source>Talk Back</source>
-        <translation>Retour d'ordres</translation>
+        <translation>Retour d&apos;ordres</translation>
     </message>
     <message>
         <source>00:00:00</source>
@@ -917,13 +911,13 @@ Déconnecter ?</translation>
     </message>
     <message>
         <source>Transmit warning</source>
-        <translation>Avertissement d'émission</translation>
+        <translation>Avertissement d&apos;émission</translation>
     </message>
     <message>
         <source>There is no codec destination set.
 Waiting for a call...</source>
-        <translation>Aucune destination de codec n'est définie.
-En attente d'un appel...</translation>
+        <translation>Aucune destination de codec n&apos;est définie.
+En attente d&apos;un appel...</translation>
     </message>
     <message>
         <source>Connect error</source>
@@ -935,11 +929,11 @@ En attente d'un appel...</translation>
     </message>
     <message>
         <source>Recording error</source>
-        <translation>Erreur d'enregistrement</translation>
+        <translation>Erreur d&apos;enregistrement</translation>
     </message>
     <message>
         <source>Wrong user name or password.</source>
-        <translation>Nom d'utilisateur ou mot de passe incorrect.</translation>
+        <translation>Nom d&apos;utilisateur ou mot de passe incorrect.</translation>
     </message>
     <message>
         <source>No answer</source>
@@ -955,13 +949,13 @@ En attente d'un appel...</translation>
         <source>
 But that user is not online.</source>
         <translation>
-Mais cet utilisateur n'est pas en ligne.</translation>
+Mais cet utilisateur n&apos;est pas en ligne.</translation>
     </message>
     <message>
         <source>
 But that user cancelled the call.</source>
         <translation>
-Mais cet utilisateur a annulé l'appel.</translation>
+Mais cet utilisateur a annulé l&apos;appel.</translation>
     </message>
     <message>
         <source>
@@ -983,9 +977,9 @@ Mais cet utilisateur ne semble pas exister.</translation>
     </message>
     <message>
         <source>Call refused by SIP server.
-Maybe you're not registered ?</source>
+Maybe you&apos;re not registered ?</source>
         <translation>Appel refusé par le serveur SIP.
-Vous n'êtes peut-être pas enregistré ?</translation>
+Vous n&apos;êtes peut-être pas enregistré ?</translation>
     </message>
     <message>
         <source>Malformed response received.</source>
@@ -1007,7 +1001,7 @@ Plus de flux entrant.</translation>
     </message>
     <message>
         <source>Tried to call </source>
-        <translation>Tentative d'appel vers </translation>
+        <translation>Tentative d&apos;appel vers </translation>
     </message>
     <message>
         <source>Mic level
@@ -1021,6 +1015,18 @@ Plus de flux entrant.</translation>
         <translation>Niveau micro
 %1 dB</translation>
     </message>
+    <message>
+        <source>Format changed to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gap on air: %1 s of the microphone left out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call on hold</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1029,76 +1035,20 @@ Plus de flux entrant.</translation>
         <translation>ZUVO LIVE SE</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Fichier</translation>
-    </message>
-    <message>
-        <source>Add Phonebook</source>
-        <translation>Ajouter un annuaire</translation>
-    </message>
-    <message>
-        <source>Tools</source>
-        <translation>Outils</translation>
-    </message>
-    <message>
-        <source>Presence</source>
-        <translation>Présence</translation>
-    </message>
-    <message>
-        <source>Open file for playing...</source>
-        <translation>Ouvrir un fichier à lire...</translation>
-    </message>
-    <message>
         <source>L</source>
         <translation>L</translation>
-    </message>
-    <message>
-        <source>Choose file to record to...</source>
-        <translation>Choisir le fichier d'enregistrement...</translation>
-    </message>
-    <message>
-        <source>From a file</source>
-        <translation>Depuis un fichier</translation>
-    </message>
-    <message>
-        <source>From the internet</source>
-        <translation>Depuis Internet</translation>
-    </message>
-    <message>
-        <source>Add Station...</source>
-        <translation>Ajouter une station...</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Quitter</translation>
-    </message>
-    <message>
-        <source>Audio Editor</source>
-        <translation>Éditeur audio</translation>
     </message>
     <message>
         <source>E</source>
         <translation>E</translation>
     </message>
     <message>
-        <source>AFT</source>
-        <translation>AFT</translation>
-    </message>
-    <message>
         <source>U</source>
         <translation>U</translation>
     </message>
     <message>
-        <source>FTP</source>
-        <translation>FTP</translation>
-    </message>
-    <message>
         <source>F</source>
         <translation>F</translation>
-    </message>
-    <message>
-        <source>FT</source>
-        <translation>FT</translation>
     </message>
     <message>
         <source>File Transfer</source>
@@ -1109,36 +1059,16 @@ Plus de flux entrant.</translation>
         <translation>T</translation>
     </message>
     <message>
-        <source>Scotty</source>
-        <translation>Scotty</translation>
-    </message>
-    <message>
-        <source>STORY</source>
-        <translation>STORY</translation>
-    </message>
-    <message>
         <source>Story transfer</source>
         <translation>Transfert de sujet</translation>
-    </message>
-    <message>
-        <source>Select a station...</source>
-        <translation>Choisir une station...</translation>
     </message>
     <message>
         <source>S</source>
         <translation>S</translation>
     </message>
     <message>
-        <source>Select audio I/O...</source>
-        <translation>Choisir les E/S audio...</translation>
-    </message>
-    <message>
         <source>A</source>
         <translation>A</translation>
-    </message>
-    <message>
-        <source>Select video ...</source>
-        <translation>Choisir la vidéo ...</translation>
     </message>
     <message>
         <source>Select video</source>
@@ -1147,34 +1077,6 @@ Plus de flux entrant.</translation>
     <message>
         <source>V</source>
         <translation>V</translation>
-    </message>
-    <message>
-        <source>Options...</source>
-        <translation>Options...</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>À propos</translation>
-    </message>
-    <message>
-        <source>available</source>
-        <translation>disponible</translation>
-    </message>
-    <message>
-        <source>busy</source>
-        <translation>occupé</translation>
-    </message>
-    <message>
-        <source>away</source>
-        <translation>absent</translation>
-    </message>
-    <message>
-        <source>on the phone</source>
-        <translation>au téléphone</translation>
-    </message>
-    <message>
-        <source>offline</source>
-        <translation>hors ligne</translation>
     </message>
     <message>
         <source>Language</source>
@@ -1194,11 +1096,7 @@ Plus de flux entrant.</translation>
     </message>
     <message>
         <source>Load PhoneBook</source>
-        <translation>Charger l'annuaire</translation>
-    </message>
-    <message>
-        <source>Phone book loaded succesfully</source>
-        <translation>Annuaire chargé avec succès</translation>
+        <translation>Charger l&apos;annuaire</translation>
     </message>
     <message>
         <source>Added to station list:
@@ -1244,7 +1142,139 @@ Plus de flux entrant.</translation>
 Application needs to restart</source>
         <translation>Toutes les données ont été restaurées
 
-L'application doit redémarrer</translation>
+L&apos;application doit redémarrer</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>Add Phone&amp;book</source>
+        <translation>&amp;Ajouter un annuaire</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Outils</translation>
+    </message>
+    <message>
+        <source>&amp;Presence</source>
+        <translation>&amp;Présence</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aide</translation>
+    </message>
+    <message>
+        <source>&amp;Open file for playing...</source>
+        <translation>&amp;Ouvrir un fichier à lire...</translation>
+    </message>
+    <message>
+        <source>Choose file to &amp;record to...</source>
+        <translation>&amp;Choisir le fichier d&apos;enregistrement...</translation>
+    </message>
+    <message>
+        <source>From a &amp;file</source>
+        <translation>&amp;Depuis un fichier</translation>
+    </message>
+    <message>
+        <source>From the &amp;internet</source>
+        <translation>Depuis &amp;Internet</translation>
+    </message>
+    <message>
+        <source>&amp;Add Station...</source>
+        <translation>Ajouter &amp;une station...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>Audio &amp;Editor</source>
+        <translation>Éditeur &amp;audio</translation>
+    </message>
+    <message>
+        <source>A&amp;FT</source>
+        <translation>A&amp;FT</translation>
+    </message>
+    <message>
+        <source>FT&amp;P</source>
+        <translation>FT&amp;P</translation>
+    </message>
+    <message>
+        <source>F&amp;T</source>
+        <translation>F&amp;T</translation>
+    </message>
+    <message>
+        <source>S&amp;cotty</source>
+        <translation>S&amp;cotty</translation>
+    </message>
+    <message>
+        <source>STO&amp;RY</source>
+        <translation>STO&amp;RY</translation>
+    </message>
+    <message>
+        <source>Select a &amp;station...</source>
+        <translation>Choisir &amp;une station...</translation>
+    </message>
+    <message>
+        <source>Select &amp;audio I/O...</source>
+        <translation>Choisir &amp;les E/S audio...</translation>
+    </message>
+    <message>
+        <source>Select &amp;video ...</source>
+        <translation>Choisir la &amp;vidéo ...</translation>
+    </message>
+    <message>
+        <source>&amp;Options...</source>
+        <translation>&amp;Options...</translation>
+    </message>
+    <message>
+        <source>A&amp;bout</source>
+        <translation>À propo&amp;s</translation>
+    </message>
+    <message>
+        <source>&amp;available</source>
+        <translation>&amp;disponible</translation>
+    </message>
+    <message>
+        <source>&amp;busy</source>
+        <translation>&amp;occupé</translation>
+    </message>
+    <message>
+        <source>a&amp;way</source>
+        <translation>&amp;absent</translation>
+    </message>
+    <message>
+        <source>on the &amp;phone</source>
+        <translation>au &amp;téléphone</translation>
+    </message>
+    <message>
+        <source>&amp;offline</source>
+        <translation>&amp;hors ligne</translation>
+    </message>
+    <message>
+        <source>&amp;User guide</source>
+        <translation>&amp;Guide de l&apos;utilisateur</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>Phone book loaded successfully</source>
+        <translation>Annuaire chargé avec succès</translation>
+    </message>
+    <message>
+        <source>User guide</source>
+        <translation>Guide de l&apos;utilisateur</translation>
+    </message>
+    <message>
+        <source>The user guide (%1) is not installed beside the program.</source>
+        <translation>Le guide de l&apos;utilisateur (%1) n&apos;est pas installé à côté du programme.</translation>
+    </message>
+    <message>
+        <source>The desktop has no program to open the user guide %1.</source>
+        <translation>Le bureau n&apos;a aucun programme pour ouvrir le guide de l&apos;utilisateur %1.</translation>
     </message>
 </context>
 <context>
@@ -1310,7 +1340,7 @@ CUE</translation>
     </message>
     <message>
         <source>Default recording location:</source>
-        <translation>Emplacement d'enregistrement par défaut :</translation>
+        <translation>Emplacement d&apos;enregistrement par défaut :</translation>
     </message>
     <message>
         <source>Choose...</source>
@@ -1377,10 +1407,6 @@ CUE</translation>
         <translation>par an</translation>
     </message>
     <message>
-        <source>Indefinitly</source>
-        <translation>Indéfiniment</translation>
-    </message>
-    <message>
         <source>SIP</source>
         <translation>SIP</translation>
     </message>
@@ -1417,16 +1443,16 @@ CUE</translation>
         <translation>nom</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;serveur&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;serveur&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;utilisateur&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;utilisateur&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;mot de passe&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;mot de passe&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>General</source>
@@ -1477,8 +1503,8 @@ CUE</translation>
         <translation>Retirer le serveur</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>directory</source>
@@ -1513,12 +1539,12 @@ CUE</translation>
         <translation>Prénom</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Nom&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Nom&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Téléphone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Téléphone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Story</source>
@@ -1554,11 +1580,11 @@ CUE</translation>
     </message>
     <message>
         <source>Call forward automatically</source>
-        <translation>Renvoi d'appel automatique</translation>
+        <translation>Renvoi d&apos;appel automatique</translation>
     </message>
     <message>
         <source>number On</source>
-        <translation>numéro d'activation</translation>
+        <translation>numéro d&apos;activation</translation>
     </message>
     <message>
         <source>number Off</source>
@@ -1585,10 +1611,6 @@ CUE</translation>
         <translation>Fader micro comme réglage de niveau</translation>
     </message>
     <message>
-        <source>Microphone Fader  lock</source>
-        <translation>Verrouiller le fader micro</translation>
-    </message>
-    <message>
         <source>Mic Mute instead of Cue</source>
         <translation>Micro muet au lieu de pré-écoute</translation>
     </message>
@@ -1606,7 +1628,7 @@ CUE</translation>
     </message>
     <message>
         <source>Status Light</source>
-        <translation>Voyant d'état</translation>
+        <translation>Voyant d&apos;état</translation>
     </message>
     <message>
         <source>Network interface</source>
@@ -1622,7 +1644,7 @@ CUE</translation>
     </message>
     <message>
         <source>instance name</source>
-        <translation>nom d'instance</translation>
+        <translation>nom d&apos;instance</translation>
     </message>
     <message>
         <source>port</source>
@@ -1630,11 +1652,11 @@ CUE</translation>
     </message>
     <message>
         <source>Show instance name as Group Tag</source>
-        <translation>Afficher le nom d'instance comme étiquette de groupe</translation>
+        <translation>Afficher le nom d&apos;instance comme étiquette de groupe</translation>
     </message>
     <message>
         <source>Show instance name as Window title</source>
-        <translation>Afficher le nom d'instance comme titre de fenêtre</translation>
+        <translation>Afficher le nom d&apos;instance comme titre de fenêtre</translation>
     </message>
     <message>
         <source>Ok</source>
@@ -1698,11 +1720,11 @@ CUE</translation>
     </message>
     <message>
         <source>Phonebook user</source>
-        <translation>utilisateur de l'annuaire</translation>
+        <translation>utilisateur de l&apos;annuaire</translation>
     </message>
     <message>
         <source>Phonebook password</source>
-        <translation>mot de passe de l'annuaire</translation>
+        <translation>mot de passe de l&apos;annuaire</translation>
     </message>
     <message>
         <source>FTP user</source>
@@ -1714,11 +1736,11 @@ CUE</translation>
     </message>
     <message>
         <source>Extra identity user</source>
-        <translation>utilisateur de l'identité supplémentaire</translation>
+        <translation>utilisateur de l&apos;identité supplémentaire</translation>
     </message>
     <message>
         <source>Extra identity password</source>
-        <translation>mot de passe de l'identité supplémentaire</translation>
+        <translation>mot de passe de l&apos;identité supplémentaire</translation>
     </message>
     <message>
         <source>The %1 holds a character that cannot be stored.
@@ -1726,7 +1748,7 @@ CUE</translation>
 User names and passwords may only hold Western European (Latin-1) letters, digits and signs.</source>
         <translation>Le champ « %1 » contient un caractère qui ne peut pas être enregistré.
 
-Les noms d'utilisateur et mots de passe ne peuvent contenir que des lettres, chiffres et signes d'Europe occidentale (Latin-1).</translation>
+Les noms d&apos;utilisateur et mots de passe ne peuvent contenir que des lettres, chiffres et signes d&apos;Europe occidentale (Latin-1).</translation>
     </message>
     <message>
         <source>Choose File Destination for Backup</source>
@@ -1738,11 +1760,11 @@ Les noms d'utilisateur et mots de passe ne peuvent contenir que des lettres, chi
     </message>
     <message>
         <source>Choose Archive File to Restore</source>
-        <translation>Choisir l'archive à restaurer</translation>
+        <translation>Choisir l&apos;archive à restaurer</translation>
     </message>
     <message>
         <source>Choose location to record to</source>
-        <translation>Choisir l'emplacement d'enregistrement</translation>
+        <translation>Choisir l&apos;emplacement d&apos;enregistrement</translation>
     </message>
     <message>
         <source>Choose Cloud Directory</source>
@@ -1763,8 +1785,8 @@ Les noms d'utilisateur et mots de passe ne peuvent contenir que des lettres, chi
     <message>
         <source>The settings were not saved to %1: %2.
 They apply until the program ends.</source>
-        <translation>Les paramètres n'ont pas été enregistrés dans %1 : %2.
-Ils s'appliquent jusqu'à la fermeture du programme.</translation>
+        <translation>Les paramètres n&apos;ont pas été enregistrés dans %1 : %2.
+Ils s&apos;appliquent jusqu&apos;à la fermeture du programme.</translation>
     </message>
     <message>
         <source>RTP port</source>
@@ -1775,8 +1797,35 @@ Ils s'appliquent jusqu'à la fermeture du programme.</translation>
         <translation>Port Ember+</translation>
     </message>
     <message>
-        <source>The %1 "%2" cannot be used: a port is a number from 1 to 65535.</source>
+        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
         <translation>La valeur « %2 » de %1 est inutilisable : un port est un nombre de 1 à 65535.</translation>
+    </message>
+    <message>
+        <source>Indefinitely</source>
+        <translation>Indéfiniment</translation>
+    </message>
+    <message>
+        <source>Microphone Fader lock</source>
+        <translation>Verrouiller le fader micro</translation>
+    </message>
+</context>
+<context>
+    <name>Player</name>
+    <message>
+        <source>Mixed mono/stereo</source>
+        <translation>Mono/stéréo mélangés</translation>
+    </message>
+    <message>
+        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
+        <translation>La liste de lecture contient des fichiers mono et stéréo. Voulez-vous produire un fichier mono ou stéréo ?</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Stéréo</translation>
     </message>
 </context>
 <context>
@@ -1808,7 +1857,7 @@ Ils s'appliquent jusqu'à la fermeture du programme.</translation>
     <name>Restart</name>
     <message>
         <source>ZUVO LIVE SE was started again, but its previous copy has not ended. Close it or end its process, then start ZUVO LIVE SE again.</source>
-        <translation>ZUVO LIVE SE a été relancé, mais sa copie précédente ne s'est pas terminée. Fermez-la ou mettez fin à son processus, puis relancez ZUVO LIVE SE.</translation>
+        <translation>ZUVO LIVE SE a été relancé, mais sa copie précédente ne s&apos;est pas terminée. Fermez-la ou mettez fin à son processus, puis relancez ZUVO LIVE SE.</translation>
     </message>
 </context>
 <context>
@@ -1965,8 +2014,8 @@ Ils s'appliquent jusqu'à la fermeture du programme.</translation>
         <translation>destination</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by ":" and a port; for SIP a user, "@" and a host.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Où joindre la station : un nom d'hôte ou une adresse, suivi éventuellement de ":" et d'un port ; pour SIP, un utilisateur, "@" et un hôte.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Où joindre la station : un nom d&apos;hôte ou une adresse, suivi éventuellement de &quot;:&quot; et d&apos;un port ; pour SIP, un utilisateur, &quot;@&quot; et un hôte.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>protocol</source>
@@ -1982,7 +2031,7 @@ Ils s'appliquent jusqu'à la fermeture du programme.</translation>
     </message>
     <message>
         <source>sample rate</source>
-        <translation>fréquence d'échantillonnage</translation>
+        <translation>fréquence d&apos;échantillonnage</translation>
     </message>
     <message>
         <source>bitrate</source>
@@ -2025,7 +2074,7 @@ dynamique (ms)</translation>
         <translation>gigue dynamique</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream's delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;tampon de gigue dynamique&lt;/b&gt;&lt;/p&gt;&lt;p&gt;De combien de ms le délai du flux de retour peut croître au-delà du tampon de gigue quand le réseau se dégrade (0 à 9999 ; 0 le garde fixe).&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
@@ -2049,8 +2098,8 @@ dynamique (ms)</translation>
         <translation>stun</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally ":" and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Un serveur STUN (hôte, éventuellement ":" et un port) par lequel l'adresse publique de ce codec est trouvée derrière un routeur ; vide pour aucun.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Un serveur STUN (hôte, éventuellement &quot;:&quot; et un port) par lequel l&apos;adresse publique de ce codec est trouvée derrière un routeur ; vide pour aucun.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>title</source>
@@ -2063,10 +2112,6 @@ dynamique (ms)</translation>
     <message>
         <source>description</source>
         <translation>description</translation>
-    </message>
-    <message>
-        <source>Talk Back mode ( Push to Talk )</source>
-        <translation>Mode retour d'ordres (appuyer pour parler)</translation>
     </message>
     <message>
         <source>Auto Record on</source>
@@ -2092,11 +2137,11 @@ dynamique (ms)</translation>
         <source>full frame
 interval</source>
         <translation>intervalle
-d'image complète</translation>
+d&apos;image complète</translation>
     </message>
     <message>
         <source>framerate</source>
-        <translation>fréquence d'images</translation>
+        <translation>fréquence d&apos;images</translation>
     </message>
     <message>
         <source>Ok</source>
@@ -2112,7 +2157,7 @@ d'image complète</translation>
     </message>
     <message>
         <source>Follow caller</source>
-        <translation>Suivre l'appelant</translation>
+        <translation>Suivre l&apos;appelant</translation>
     </message>
     <message>
         <source>Default (%1x%2)</source>
@@ -2231,8 +2276,8 @@ d'image complète</translation>
         <translation>30 fps</translation>
     </message>
     <message>
-        <source>The %1 may not hold line ends or the double quote (").</source>
-        <translation>Le champ « %1 » ne peut contenir ni fin de ligne ni guillemet double (").</translation>
+        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
+        <translation>Le champ « %1 » ne peut contenir ni fin de ligne ni guillemet double (&quot;).</translation>
     </message>
     <message>
         <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
@@ -2249,12 +2294,16 @@ d'image complète</translation>
     <message>
         <source>Phonebook files lose apostrophes: the %1 will read back without them.
 Store the station anyway?</source>
-        <translation>Les fichiers d'annuaire perdent les apostrophes ; à la relecture, elles manqueront dans : %1.
+        <translation>Les fichiers d&apos;annuaire perdent les apostrophes ; à la relecture, elles manqueront dans : %1.
 Enregistrer quand même la station ?</translation>
     </message>
     <message>
         <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
         <translation>Le port %1 du champ « %2 » est inutilisable : un port est un nombre de 1 à 65535.</translation>
+    </message>
+    <message>
+        <source>Talk Back mode (Push to Talk)</source>
+        <translation>Mode retour d&apos;ordres (appuyer pour parler)</translation>
     </message>
 </context>
 <context>
@@ -2264,23 +2313,19 @@ Enregistrer quand même la station ?</translation>
         <translation>Appeler</translation>
     </message>
     <message>
-        <source>Dialog</source>
-        <translation>Dialogue</translation>
-    </message>
-    <message>
         <source>Done</source>
         <translation>Terminé</translation>
+    </message>
+    <message>
+        <source>Station added</source>
+        <translation>Station ajoutée</translation>
     </message>
 </context>
 <context>
     <name>callwarning</name>
     <message>
-        <source>Dialog</source>
-        <translation>Dialogue</translation>
-    </message>
-    <message>
         <source>Pickup call</source>
-        <translation>Prendre l'appel</translation>
+        <translation>Prendre l&apos;appel</translation>
     </message>
     <message>
         <source>Ignore</source>
@@ -2290,12 +2335,16 @@ Enregistrer quand même la station ?</translation>
         <source>Reject</source>
         <translation>Refuser</translation>
     </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Appel entrant</translation>
+    </message>
 </context>
 <context>
     <name>chooseaudioio</name>
     <message>
         <source>Select audio I/O</source>
-        <translation>Choisir l'entrée/sortie audio</translation>
+        <translation>Choisir l&apos;entrée/sortie audio</translation>
     </message>
     <message>
         <source>unplugged</source>
@@ -2388,16 +2437,12 @@ Enregistrer quand même la station ?</translation>
         <translation>Sortie</translation>
     </message>
     <message>
-        <source>audio output list for Right Channle</source>
-        <translation>liste des sorties audio pour le canal droit</translation>
-    </message>
-    <message>
         <source>Output for Right</source>
         <translation>Sortie droite</translation>
     </message>
     <message>
         <source>Input channel for mono stream:</source>
-        <translation>Canal d'entrée pour le flux mono :</translation>
+        <translation>Canal d&apos;entrée pour le flux mono :</translation>
     </message>
     <message>
         <source>Left</source>
@@ -2477,11 +2522,11 @@ Enregistrer quand même la station ?</translation>
     </message>
     <message>
         <source>Samplerates not Equal</source>
-        <translation>Fréquences d'échantillonnage différentes</translation>
+        <translation>Fréquences d&apos;échantillonnage différentes</translation>
     </message>
     <message>
         <source>For Wasapi Shared, samplerates of input and output have to be the same !</source>
-        <translation>En Wasapi partagé, l'entrée et la sortie doivent avoir la même fréquence d'échantillonnage !</translation>
+        <translation>En Wasapi partagé, l&apos;entrée et la sortie doivent avoir la même fréquence d&apos;échantillonnage !</translation>
     </message>
     <message>
         <source>device</source>
@@ -2490,6 +2535,10 @@ Enregistrer quand même la station ?</translation>
     <message>
         <source>Error</source>
         <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>audio output list for Right Channel</source>
+        <translation>liste des sorties audio pour le canal droit</translation>
     </message>
 </context>
 <context>
@@ -2528,11 +2577,11 @@ Supprimer tous les fichiers ?</translation>
     </message>
     <message>
         <source>File in use</source>
-        <translation>Fichier en cours d'utilisation</translation>
+        <translation>Fichier en cours d&apos;utilisation</translation>
     </message>
     <message>
         <source>%1 is being recorded and cannot be deleted.</source>
-        <translation>%1 est en cours d'enregistrement et ne peut pas être supprimé.</translation>
+        <translation>%1 est en cours d&apos;enregistrement et ne peut pas être supprimé.</translation>
     </message>
 </context>
 <context>
@@ -2582,19 +2631,11 @@ Supprimer tous les fichiers ?</translation>
         <translation>Terminé</translation>
     </message>
     <message>
-        <source>Remove</source>
-        <translation>Retirer</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>Mettre à jour</translation>
-    </message>
-    <message>
         <source>Delete Station</source>
         <translation>Supprimer la station</translation>
     </message>
     <message>
-        <source>Removing "%1",
+        <source>Removing &quot;%1&quot;,
 Are you sure ?</source>
         <translation>Suppression de « %1 »,
 êtes-vous sûr ?</translation>
@@ -2610,40 +2651,40 @@ Are you sure ?</source>
     <message>
         <source>Can not overwrite local phonebook.
 Please rename it on your webserver.</source>
-        <translation>Impossible d'écraser l'annuaire local.
+        <translation>Impossible d&apos;écraser l&apos;annuaire local.
 Veuillez le renommer sur votre serveur web.</translation>
     </message>
     <message>
         <source>The answer is larger than a phonebook can be (16 MiB): not loaded.</source>
-        <translation>La réponse dépasse la taille maximale d'un annuaire (16 Mio) : non chargée.</translation>
+        <translation>La réponse dépasse la taille maximale d&apos;un annuaire (16 Mio) : non chargée.</translation>
     </message>
     <message>
         <source>The phonebook server did not answer within %1 seconds.</source>
-        <translation>Le serveur de l'annuaire n'a pas répondu dans les %1 secondes.</translation>
+        <translation>Le serveur de l&apos;annuaire n&apos;a pas répondu dans les %1 secondes.</translation>
     </message>
     <message>
         <source>Phonebook URL</source>
-        <translation>URL de l'annuaire</translation>
+        <translation>URL de l&apos;annuaire</translation>
     </message>
     <message>
         <source>A phonebook download is still running: try again when it has ended.</source>
-        <translation>Un téléchargement d'annuaire est encore en cours : réessayez quand il sera terminé.</translation>
+        <translation>Un téléchargement d&apos;annuaire est encore en cours : réessayez quand il sera terminé.</translation>
     </message>
     <message>
         <source>Incorrect Phonebook URL</source>
-        <translation>URL d'annuaire incorrecte</translation>
+        <translation>URL d&apos;annuaire incorrecte</translation>
     </message>
     <message>
         <source>Phonebook password sent unencrypted (http)</source>
-        <translation>Mot de passe de l'annuaire envoyé en clair (http)</translation>
+        <translation>Mot de passe de l&apos;annuaire envoyé en clair (http)</translation>
     </message>
     <message>
         <source>The phonebook address redirects more than %1 times.</source>
-        <translation>L'adresse de l'annuaire redirige plus de %1 fois.</translation>
+        <translation>L&apos;adresse de l&apos;annuaire redirige plus de %1 fois.</translation>
     </message>
     <message>
         <source>The phonebook server redirects to no usable address.</source>
-        <translation>Le serveur de l'annuaire redirige vers une adresse inutilisable.</translation>
+        <translation>Le serveur de l&apos;annuaire redirige vers une adresse inutilisable.</translation>
     </message>
     <message>
         <source>No station found in %1.</source>
@@ -2658,29 +2699,29 @@ Veuillez le renommer sur votre serveur web.</translation>
         <translation>Station non enregistrée</translation>
     </message>
     <message>
-        <source>The station "%1" was not saved to %2: %3.</source>
-        <translation>La station « %1 » n'a pas été enregistrée dans %2 : %3.</translation>
+        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
+        <translation>La station « %1 » n&apos;a pas été enregistrée dans %2 : %3.</translation>
     </message>
     <message>
         <source>The phonebook download made no progress for %1 seconds: given up.</source>
-        <translation>Le téléchargement de l'annuaire n'a pas progressé pendant %1 secondes : abandonné.</translation>
+        <translation>Le téléchargement de l&apos;annuaire n&apos;a pas progressé pendant %1 secondes : abandonné.</translation>
     </message>
     <message>
         <source>The phonebook %1 could not be downloaded.</source>
-        <translation>L'annuaire %1 n'a pas pu être téléchargé.</translation>
+        <translation>L&apos;annuaire %1 n&apos;a pas pu être téléchargé.</translation>
     </message>
     <message>
         <source>Station not added</source>
         <translation>Station non ajoutée</translation>
     </message>
     <message>
-        <source>The link's codec %1 cannot be used: the station "%2" is not added.</source>
-        <translation>Le codec %1 du lien est inutilisable : la station « %2 » n'est pas ajoutée.</translation>
+        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
+        <translation>Le codec %1 du lien est inutilisable : la station « %2 » n&apos;est pas ajoutée.</translation>
     </message>
     <message>
-        <source>The station "%1" is not added: the phonebook "%2" is full.
+        <source>The station &quot;%1&quot; is not added: the phonebook &quot;%2&quot; is full.
 A phonebook lists at most %3 stations.</source>
-        <translation>La station « %1 » n'est pas ajoutée : l'annuaire « %2 » est plein.
+        <translation>La station « %1 » n&apos;est pas ajoutée : l&apos;annuaire « %2 » est plein.
 Un annuaire affiche au plus %3 stations.</translation>
     </message>
     <message>
@@ -2691,7 +2732,29 @@ Un annuaire affiche au plus %3 stations.</translation>
         <source>%1 holds %2 stations.
 The station list shows only %3 of them; the others stay in the file.</source>
         <translation>%1 contient %2 stations.
-La liste des stations n'en affiche que %3 ; les autres restent dans le fichier.</translation>
+La liste des stations n&apos;en affiche que %3 ; les autres restent dans le fichier.</translation>
+    </message>
+    <message>
+        <source>Station names shortened</source>
+        <translation>Noms de station raccourcis</translation>
+    </message>
+    <message>
+        <source>Station names in %1 are longer than 255 bytes (%2 of them).
+The station list shows them shortened to fit.</source>
+        <translation>Des noms de station dans %1 dépassent 255 octets (%2).
+La liste des stations les affiche raccourcis.</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Modifier</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Retirer</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Mettre à jour</translation>
     </message>
 </context>
 <context>
@@ -2702,7 +2765,7 @@ La liste des stations n'en affiche que %3 ; les autres restent dans le fichier.<
     </message>
     <message>
         <source>Input Driver</source>
-        <translation>Pilote d'entrée</translation>
+        <translation>Pilote d&apos;entrée</translation>
     </message>
     <message>
         <source>System</source>
@@ -2734,7 +2797,7 @@ La liste des stations n'en affiche que %3 ; les autres restent dans le fichier.<
     </message>
     <message>
         <source>framerate selection</source>
-        <translation>choix de la fréquence d'images</translation>
+        <translation>choix de la fréquence d&apos;images</translation>
     </message>
     <message>
         <source>Output Driver</source>
@@ -2770,12 +2833,12 @@ After downloading you can install Zuvo Live over the old one.
 Version history:</source>
         <translation>Une version plus récente de Zuvo Live est disponible : 1.1.7
 Voulez-vous quitter Zuvo Live et télécharger cette dernière version ?
-Après le téléchargement, vous pouvez installer Zuvo Live par-dessus l'ancienne version.
+Après le téléchargement, vous pouvez installer Zuvo Live par-dessus l&apos;ancienne version.
 Historique des versions :</translation>
     </message>
     <message>
         <source>history list</source>
-        <translation>liste de l'historique</translation>
+        <translation>liste de l&apos;historique</translation>
     </message>
     <message>
         <source>Download</source>
@@ -2791,7 +2854,7 @@ Historique des versions :</translation>
     </message>
     <message>
         <source>After downloading, just install the new version over the old one.</source>
-        <translation>Après le téléchargement, installez simplement la nouvelle version par-dessus l'ancienne.</translation>
+        <translation>Après le téléchargement, installez simplement la nouvelle version par-dessus l&apos;ancienne.</translation>
     </message>
     <message>
         <source>A newer version of %1 is available: %2
@@ -2808,8 +2871,8 @@ Version history since your version %3:</source>
 Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
-        <source>The update server's answer is larger than a versions file can be (16 MiB): not read.</source>
-        <translation>La réponse du serveur de mise à jour dépasse la taille maximale d'un fichier de versions (16 Mio) : non lue.</translation>
+        <source>The update server&apos;s answer is larger than a versions file can be (16 MiB): not read.</source>
+        <translation>La réponse du serveur de mise à jour dépasse la taille maximale d&apos;un fichier de versions (16 Mio) : non lue.</translation>
     </message>
 </context>
 <context>
@@ -2852,7 +2915,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Aufnahmeort</source>
-        <translation>Lieu d'enregistrement</translation>
+        <translation>Lieu d&apos;enregistrement</translation>
     </message>
     <message>
         <source>Sprache</source>
@@ -2904,7 +2967,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>aufnahme ort</source>
-        <translation>lieu d'enregistrement</translation>
+        <translation>lieu d&apos;enregistrement</translation>
     </message>
     <message>
         <source>bearbeiter</source>
@@ -2966,15 +3029,15 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Can not get transaction ID</source>
-        <translation>Impossible d'obtenir l'ID de transaction</translation>
+        <translation>Impossible d&apos;obtenir l&apos;ID de transaction</translation>
     </message>
     <message>
         <source>Registering upload</source>
-        <translation>Enregistrement de l'envoi</translation>
+        <translation>Enregistrement de l&apos;envoi</translation>
     </message>
     <message>
         <source>Error at registering upload</source>
-        <translation>Erreur lors de l'enregistrement de l'envoi</translation>
+        <translation>Erreur lors de l&apos;enregistrement de l&apos;envoi</translation>
     </message>
     <message>
         <source>Ready !</source>
@@ -2982,7 +3045,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Getting history...</source>
-        <translation>Chargement de l'historique...</translation>
+        <translation>Chargement de l&apos;historique...</translation>
     </message>
 </context>
 <context>
@@ -3037,7 +3100,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Upload status</source>
-        <translation>État de l'envoi</translation>
+        <translation>État de l&apos;envoi</translation>
     </message>
     <message>
         <source>Creating box...</source>
@@ -3053,15 +3116,15 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Error at post file metadata</source>
-        <translation>Erreur lors de l'envoi des métadonnées du fichier</translation>
+        <translation>Erreur lors de l&apos;envoi des métadonnées du fichier</translation>
     </message>
     <message>
         <source>Error at uploading</source>
-        <translation>Erreur lors de l'envoi</translation>
+        <translation>Erreur lors de l&apos;envoi</translation>
     </message>
     <message>
         <source>Finishing upload...</source>
-        <translation>Finalisation de l'envoi...</translation>
+        <translation>Finalisation de l&apos;envoi...</translation>
     </message>
     <message>
         <source>Ready !</source>
@@ -3073,11 +3136,11 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Getting history...</source>
-        <translation>Chargement de l'historique...</translation>
+        <translation>Chargement de l&apos;historique...</translation>
     </message>
     <message>
         <source>Error at history:%1, status:%2</source>
-        <translation>Erreur de l'historique : %1, statut : %2</translation>
+        <translation>Erreur de l&apos;historique : %1, statut : %2</translation>
     </message>
     <message>
         <source>Error at getting destinations:%1, status:%2</source>
@@ -3184,11 +3247,11 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Clear History</source>
-        <translation>Effacer l'historique</translation>
+        <translation>Effacer l&apos;historique</translation>
     </message>
     <message>
         <source>Warning: the story service is reached without encryption</source>
-        <translation>Attention : le service d'envoi de sujets est joint sans chiffrement</translation>
+        <translation>Attention : le service d&apos;envoi de sujets est joint sans chiffrement</translation>
     </message>
     <message>
         <source>Warning: Plain HTTP sends the files and the transfer token without encryption</source>
@@ -3212,11 +3275,11 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Error: transmission of executable not supported</source>
-        <translation>Erreur : l'envoi d'exécutables n'est pas pris en charge</translation>
+        <translation>Erreur : l&apos;envoi d&apos;exécutables n&apos;est pas pris en charge</translation>
     </message>
     <message>
         <source>Select Audio to Add</source>
-        <translation>Choisir l'audio à ajouter</translation>
+        <translation>Choisir l&apos;audio à ajouter</translation>
     </message>
     <message>
         <source>Audio files (*.wav *.bwf *.lpl *.mus *.mp3);Playlist (*.lpl);Any (*.*)</source>
@@ -3232,7 +3295,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Select Image to Add</source>
-        <translation>Choisir l'image à ajouter</translation>
+        <translation>Choisir l&apos;image à ajouter</translation>
     </message>
     <message>
         <source>Image files (*.png *.gif *.jpg *.bmp *.tiff);Any (*.*)</source>
@@ -3260,7 +3323,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Transfer stopped by user</source>
-        <translation>Transfert arrêté par l'utilisateur</translation>
+        <translation>Transfert arrêté par l&apos;utilisateur</translation>
     </message>
     <message>
         <source>Error: Trying again in %1 seconds</source>
@@ -3276,7 +3339,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Error at upload request, Server replied: %1</source>
-        <translation>Erreur lors de la demande d'envoi, le serveur a répondu : %1</translation>
+        <translation>Erreur lors de la demande d&apos;envoi, le serveur a répondu : %1</translation>
     </message>
     <message>
         <source>Invalid Response</source>
@@ -3284,7 +3347,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Error at upload, Server replied: %1</source>
-        <translation>Erreur lors de l'envoi, le serveur a répondu : %1</translation>
+        <translation>Erreur lors de l&apos;envoi, le serveur a répondu : %1</translation>
     </message>
     <message>
         <source>Ready, Story sent successfully</source>
@@ -3310,20 +3373,24 @@ Historique des versions depuis votre version %3 :</translation>
         <source>Meta data retrieved from story %1</source>
         <translation>Métadonnées reprises du sujet %1</translation>
     </message>
+    <message>
+        <source>Answer too long</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>x264thread</name>
     <message>
         <source>x264thread enqueued %1</source>
-        <translation>x264thread : %1 en file d'attente</translation>
-    </message>
-    <message>
-        <source>Queue to large to catchup</source>
-        <translation>File d'attente trop longue pour rattraper le retard</translation>
+        <translation>x264thread : %1 en file d&apos;attente</translation>
     </message>
     <message>
         <source>Cannot allocate buffer</source>
-        <translation>Impossible d'allouer le tampon</translation>
+        <translation>Impossible d&apos;allouer le tampon</translation>
+    </message>
+    <message>
+        <source>Queue too large to catch up</source>
+        <translation>File d&apos;attente trop longue pour rattraper le retard</translation>
     </message>
 </context>
 <context>

@@ -5,7 +5,7 @@
     <name>BackupArchive</name>
     <message>
         <source>Cannot create archive %1</source>
-        <translation>Impossibile creare l'archivio %1</translation>
+        <translation>Impossibile creare l&apos;archivio %1</translation>
     </message>
     <message>
         <source>Cannot backup settings to %1</source>
@@ -21,7 +21,7 @@
     </message>
     <message>
         <source>Cannot close the archive</source>
-        <translation>Impossibile chiudere l'archivio</translation>
+        <translation>Impossibile chiudere l&apos;archivio</translation>
     </message>
     <message>
         <source>Archive error %1, </source>
@@ -29,7 +29,7 @@
     </message>
     <message>
         <source>No Files in the archive !?</source>
-        <translation>Nessun file nell'archivio!?</translation>
+        <translation>Nessun file nell&apos;archivio!?</translation>
     </message>
     <message>
         <source>Not a zuvo backup archive !</source>
@@ -109,7 +109,7 @@
     </message>
     <message>
         <source>The files of the archive would take %1 MiB, more than a backup holds (%2 MiB): nothing restored.</source>
-        <translation>I file dell'archivio occuperebbero %1 MiB, più di quanto contenga un backup (%2 MiB): nulla è stato ripristinato.</translation>
+        <translation>I file dell&apos;archivio occuperebbero %1 MiB, più di quanto contenga un backup (%2 MiB): nulla è stato ripristinato.</translation>
     </message>
     <message>
         <source>Not restored (no part of a backup): %1</source>
@@ -133,11 +133,11 @@
     </message>
     <message>
         <source>The archive holds more entries than a backup holds (%1): nothing restored.</source>
-        <translation>L'archivio contiene più voci di quante ne contenga un backup (%1): nulla è stato ripristinato.</translation>
+        <translation>L&apos;archivio contiene più voci di quante ne contenga un backup (%1): nulla è stato ripristinato.</translation>
     </message>
     <message>
         <source>Entry %1 of the archive cannot be read: nothing restored.</source>
-        <translation>La voce %1 dell'archivio non si può leggere: nulla è stato ripristinato.</translation>
+        <translation>La voce %1 dell&apos;archivio non si può leggere: nulla è stato ripristinato.</translation>
     </message>
     <message>
         <source>%1 leads out of the data folder: nothing restored.</source>
@@ -146,6 +146,47 @@
 </context>
 <context>
     <name>CLiveLib</name>
+    <message>
+        <source>Can not start audio I/O.
+Please check the sample-rate or connections.
+Input: %1
+Output: %2</source>
+        <translation>Impossibile avviare l&apos;I/O audio.
+Controlla la frequenza di campionamento o i collegamenti.
+Ingresso: %1
+Uscita: %2</translation>
+    </message>
+    <message>
+        <source>Mic error</source>
+        <translation>Errore microfono</translation>
+    </message>
+    <message>
+        <source>Can not start video input, Maybe not connected ?</source>
+        <translation>Impossibile avviare l&apos;ingresso video. Forse non è collegato?</translation>
+    </message>
+    <message>
+        <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>La porta %1 di %2 non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
+    </message>
+</context>
+<context>
+    <name>CallControl</name>
+    <message>
+        <source>the server&apos;s certificate does not name %1</source>
+        <translation>il certificato del server non corrisponde a %1</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate has expired</source>
+        <translation>il certificato del server è scaduto</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>il certificato del server non è attendibile</translation>
+    </message>
+    <message>
+        <source>The streaming server dropped the stream.</source>
+        <translation>Il server di streaming ha interrotto il flusso.</translation>
+    </message>
     <message>
         <source>Mic off</source>
         <translation>Micro spento</translation>
@@ -157,166 +198,6 @@
     <message>
         <source>You can not call yourself</source>
         <translation>Non puoi chiamare te stesso</translation>
-    </message>
-    <message>
-        <source>The streaming server dropped the stream.</source>
-        <translation>Il server di streaming ha interrotto il flusso.</translation>
-    </message>
-    <message>
-        <source>Can not start audio I/O.
-Please check the sample-rate or connections.
-Input: %1
-Output: %2</source>
-        <translation>Impossibile avviare l'I/O audio.
-Controlla la frequenza di campionamento o i collegamenti.
-Ingresso: %1
-Uscita: %2</translation>
-    </message>
-    <message>
-        <source>Can not find server: </source>
-        <translation>Server non trovato: </translation>
-    </message>
-    <message>
-        <source>
-Typing error maybe ?</source>
-        <translation>
-Forse un errore di battitura?</translation>
-    </message>
-    <message>
-        <source>No server address filled in.
-Please fill in the URL or ip-address at the server field.</source>
-        <translation>Nessun indirizzo del server inserito.
-Inserisci l'URL o l'indirizzo IP nel campo server.</translation>
-    </message>
-    <message>
-        <source>No relay account.
-Please fill in the relay user in the settings.</source>
-        <translation>Nessun account relay.
-Inserisci l'utente relay nelle opzioni.</translation>
-    </message>
-    <message>
-        <source>Can not open port </source>
-        <translation>Impossibile aprire la porta </translation>
-    </message>
-    <message>
-        <source> for listening</source>
-        <translation> in ascolto</translation>
-    </message>
-    <message>
-        <source>Can not find any free server
-Please try again later?</source>
-        <translation>Nessun server libero trovato
-Riprovare più tardi?</translation>
-    </message>
-    <message>
-        <source>Can not join multicast group </source>
-        <translation>Impossibile unirsi al gruppo multicast </translation>
-    </message>
-    <message>
-        <source>Can not open port %1</source>
-        <translation>Impossibile aprire la porta %1</translation>
-    </message>
-    <message>
-        <source>Unsupported settings.</source>
-        <translation>Impostazioni non supportate.</translation>
-    </message>
-    <message>
-        <source>Error in metadata.</source>
-        <translation>Errore nei metadati.</translation>
-    </message>
-    <message>
-        <source>Not enough memory.</source>
-        <translation>Memoria insufficiente.</translation>
-    </message>
-    <message>
-        <source>Can not logon to: </source>
-        <translation>Impossibile accedere a: </translation>
-    </message>
-    <message>
-        <source>
-Error nr:</source>
-        <translation>
-Errore n.:</translation>
-    </message>
-    <message>
-        <source>Wrong parameter in server settings.</source>
-        <translation>Parametro errato nelle impostazioni del server.</translation>
-    </message>
-    <message>
-        <source>Connect error: </source>
-        <translation>Errore di connessione: </translation>
-    </message>
-    <message>
-        <source>Codec busy.</source>
-        <translation>Codec occupato.</translation>
-    </message>
-    <message>
-        <source>Codec refused.</source>
-        <translation>Il codec ha rifiutato.</translation>
-    </message>
-    <message>
-        <source>No response from server: </source>
-        <translation>Nessuna risposta dal server: </translation>
-    </message>
-    <message>
-        <source>
-May be shut down ?</source>
-        <translation>
-Forse è spento?</translation>
-    </message>
-    <message>
-        <source>Can not Register to SIP server.
-Username or password wrong ?</source>
-        <translation>Impossibile registrarsi al server SIP.
-Nome utente o password errati?</translation>
-    </message>
-    <message>
-        <source>No answer.</source>
-        <translation>Nessuna risposta.</translation>
-    </message>
-    <message>
-        <source>Mic error</source>
-        <translation>Errore microfono</translation>
-    </message>
-    <message>
-        <source>Mixed mono/stereo</source>
-        <translation>Mono/stereo misti</translation>
-    </message>
-    <message>
-        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
-        <translation>La playlist contiene file mono e stereo. Vuoi generare un file mono o stereo?</translation>
-    </message>
-    <message>
-        <source>Mono</source>
-        <translation>Mono</translation>
-    </message>
-    <message>
-        <source>Stereo</source>
-        <translation>Stereo</translation>
-    </message>
-    <message>
-        <source>Can not start video input, Maybe not connected ?</source>
-        <translation>Impossibile avviare l'ingresso video. Forse non è collegato?</translation>
-    </message>
-    <message>
-        <source>the server's certificate does not name %1</source>
-        <translation>il certificato del server non corrisponde a %1</translation>
-    </message>
-    <message>
-        <source>the server's certificate has expired</source>
-        <translation>il certificato del server è scaduto</translation>
-    </message>
-    <message>
-        <source>the server's certificate is not trusted</source>
-        <translation>il certificato del server non è attendibile</translation>
-    </message>
-    <message>
-        <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>La porta %1 di %2 non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
-    </message>
-    <message>
-        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>La porta RTP %1 delle opzioni non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
     </message>
 </context>
 <context>
@@ -579,7 +460,7 @@ Spostalo in una cartella con un percorso più breve.</translation>
     </message>
     <message>
         <source>Rename the playlist item</source>
-        <translation>Rinomina l'elemento della playlist</translation>
+        <translation>Rinomina l&apos;elemento della playlist</translation>
     </message>
     <message>
         <source>Rename the file</source>
@@ -633,11 +514,11 @@ Eliminare tutti i file?</translation>
     </message>
     <message>
         <source>Save the whole playlist to a new uncompressed wave file. The new file will be loaded automatically.</source>
-        <translation>Salva l'intera playlist in un nuovo file WAVE non compresso. Il nuovo file verrà caricato automaticamente.</translation>
+        <translation>Salva l&apos;intera playlist in un nuovo file WAVE non compresso. Il nuovo file verrà caricato automaticamente.</translation>
     </message>
     <message>
         <source>Save the selected area to a new uncompressed wave file. The new file will be loaded automatically.</source>
-        <translation>Salva l'area selezionata in un nuovo file WAVE non compresso. Il nuovo file verrà caricato automaticamente.</translation>
+        <translation>Salva l&apos;area selezionata in un nuovo file WAVE non compresso. Il nuovo file verrà caricato automaticamente.</translation>
     </message>
 </context>
 <context>
@@ -678,12 +559,12 @@ Eliminare tutti i file?</translation>
         <translation>Il server non risponde più.</translation>
     </message>
     <message>
-        <source>Protocol "%1" is unknown</source>
-        <translation>Il protocollo "%1" è sconosciuto</translation>
+        <source>Protocol &quot;%1&quot; is unknown</source>
+        <translation>Il protocollo &quot;%1&quot; è sconosciuto</translation>
     </message>
     <message>
-        <source>The server's address is empty</source>
-        <translation>L'indirizzo del server è vuoto</translation>
+        <source>The server&apos;s address is empty</source>
+        <translation>L&apos;indirizzo del server è vuoto</translation>
     </message>
     <message>
         <source>The file to transfer cannot be read</source>
@@ -691,7 +572,7 @@ Eliminare tutti i file?</translation>
     </message>
     <message>
         <source>A line break in the name, user or password</source>
-        <translation>Un a capo nel nome, nell'utente o nella password</translation>
+        <translation>Un a capo nel nome, nell&apos;utente o nella password</translation>
     </message>
     <message>
         <source>The server closed the connection.</source>
@@ -702,7 +583,7 @@ Eliminare tutti i file?</translation>
         <translation>Operazione annullata</translation>
     </message>
     <message>
-        <source>The server's answer is not FTP.</source>
+        <source>The server&apos;s answer is not FTP.</source>
         <translation>La risposta del server non è FTP.</translation>
     </message>
     <message>
@@ -715,13 +596,126 @@ Eliminare tutti i file?</translation>
     </message>
 </context>
 <context>
+    <name>HostLink</name>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>È ancora in corso una connessione.</translation>
+    </message>
+    <message>
+        <source>Can not find server: </source>
+        <translation>Server non trovato: </translation>
+    </message>
+    <message>
+        <source>
+Typing error maybe ?</source>
+        <translation>
+Forse un errore di battitura?</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address at the server field.</source>
+        <translation>Nessun indirizzo del server inserito.
+Inserisci l&apos;URL o l&apos;indirizzo IP nel campo server.</translation>
+    </message>
+    <message>
+        <source>No relay account.
+Please fill in the relay user in the settings.</source>
+        <translation>Nessun account relay.
+Inserisci l&apos;utente relay nelle opzioni.</translation>
+    </message>
+    <message>
+        <source>Can not open port </source>
+        <translation>Impossibile aprire la porta </translation>
+    </message>
+    <message>
+        <source> for listening</source>
+        <translation> in ascolto</translation>
+    </message>
+    <message>
+        <source>Can not join multicast group </source>
+        <translation>Impossibile unirsi al gruppo multicast </translation>
+    </message>
+    <message>
+        <source>Can not open port %1</source>
+        <translation>Impossibile aprire la porta %1</translation>
+    </message>
+    <message>
+        <source>Can not find any free server
+Please try again later?</source>
+        <translation>Nessun server libero trovato
+Riprovare più tardi?</translation>
+    </message>
+    <message>
+        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>La porta RTP %1 delle opzioni non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
+    </message>
+    <message>
+        <source>Unsupported settings.</source>
+        <translation>Impostazioni non supportate.</translation>
+    </message>
+    <message>
+        <source>Error in metadata.</source>
+        <translation>Errore nei metadati.</translation>
+    </message>
+    <message>
+        <source>Not enough memory.</source>
+        <translation>Memoria insufficiente.</translation>
+    </message>
+    <message>
+        <source>Can not logon to: </source>
+        <translation>Impossibile accedere a: </translation>
+    </message>
+    <message>
+        <source>
+Error nr:</source>
+        <translation>
+Errore n.:</translation>
+    </message>
+    <message>
+        <source>Wrong parameter in server settings.</source>
+        <translation>Parametro errato nelle impostazioni del server.</translation>
+    </message>
+    <message>
+        <source>Connect error: </source>
+        <translation>Errore di connessione: </translation>
+    </message>
+    <message>
+        <source>Codec busy.</source>
+        <translation>Codec occupato.</translation>
+    </message>
+    <message>
+        <source>Codec refused.</source>
+        <translation>Il codec ha rifiutato.</translation>
+    </message>
+    <message>
+        <source>No response from server: </source>
+        <translation>Nessuna risposta dal server: </translation>
+    </message>
+    <message>
+        <source>
+May be shut down ?</source>
+        <translation>
+Forse è spento?</translation>
+    </message>
+    <message>
+        <source>Can not Register to SIP server.
+Username or password wrong ?</source>
+        <translation>Impossibile registrarsi al server SIP.
+Nome utente o password errati?</translation>
+    </message>
+    <message>
+        <source>No answer.</source>
+        <translation>Nessuna risposta.</translation>
+    </message>
+</context>
+<context>
     <name>LiveBase</name>
     <message>
         <source>Can not load playlist</source>
         <translation>Impossibile caricare la playlist</translation>
     </message>
     <message>
-        <source>Maybe a referred file doesn't exist?</source>
+        <source>Maybe a referred file doesn&apos;t exist?</source>
         <translation>Forse manca un file a cui fa riferimento?</translation>
     </message>
     <message>
@@ -955,35 +949,35 @@ In attesa di una chiamata...</translation>
         <source>
 But that user is not online.</source>
         <translation>
-Ma l'utente non è online.</translation>
+Ma l&apos;utente non è online.</translation>
     </message>
     <message>
         <source>
 But that user cancelled the call.</source>
         <translation>
-Ma l'utente ha annullato la chiamata.</translation>
+Ma l&apos;utente ha annullato la chiamata.</translation>
     </message>
     <message>
         <source>
 But that user is busy.</source>
         <translation>
-Ma l'utente è occupato.</translation>
+Ma l&apos;utente è occupato.</translation>
     </message>
     <message>
         <source>
 But that user refused the requested format.</source>
         <translation>
-Ma l'utente ha rifiutato il formato richiesto.</translation>
+Ma l&apos;utente ha rifiutato il formato richiesto.</translation>
     </message>
     <message>
         <source>
 But that user does not seem to exist.</source>
         <translation>
-Ma l'utente non sembra esistere.</translation>
+Ma l&apos;utente non sembra esistere.</translation>
     </message>
     <message>
         <source>Call refused by SIP server.
-Maybe you're not registered ?</source>
+Maybe you&apos;re not registered ?</source>
         <translation>Chiamata rifiutata dal server SIP.
 Forse non sei registrato?</translation>
     </message>
@@ -1021,6 +1015,18 @@ Nessun flusso in ingresso.</translation>
         <translation>Livello microfono
 %1 dB</translation>
     </message>
+    <message>
+        <source>Format changed to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gap on air: %1 s of the microphone left out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call on hold</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1029,76 +1035,20 @@ Nessun flusso in ingresso.</translation>
         <translation>ZUVO LIVE SE</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>File</translation>
-    </message>
-    <message>
-        <source>Add Phonebook</source>
-        <translation>Aggiungi rubrica</translation>
-    </message>
-    <message>
-        <source>Tools</source>
-        <translation>Strumenti</translation>
-    </message>
-    <message>
-        <source>Presence</source>
-        <translation>Presenza</translation>
-    </message>
-    <message>
-        <source>Open file for playing...</source>
-        <translation>Apri file da riprodurre...</translation>
-    </message>
-    <message>
         <source>L</source>
         <translation>L</translation>
-    </message>
-    <message>
-        <source>Choose file to record to...</source>
-        <translation>Scegli file di registrazione...</translation>
-    </message>
-    <message>
-        <source>From a file</source>
-        <translation>Da un file</translation>
-    </message>
-    <message>
-        <source>From the internet</source>
-        <translation>Da Internet</translation>
-    </message>
-    <message>
-        <source>Add Station...</source>
-        <translation>Aggiungi stazione...</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Esci</translation>
-    </message>
-    <message>
-        <source>Audio Editor</source>
-        <translation>Editor audio</translation>
     </message>
     <message>
         <source>E</source>
         <translation>E</translation>
     </message>
     <message>
-        <source>AFT</source>
-        <translation>AFT</translation>
-    </message>
-    <message>
         <source>U</source>
         <translation>U</translation>
     </message>
     <message>
-        <source>FTP</source>
-        <translation>FTP</translation>
-    </message>
-    <message>
         <source>F</source>
         <translation>F</translation>
-    </message>
-    <message>
-        <source>FT</source>
-        <translation>FT</translation>
     </message>
     <message>
         <source>File Transfer</source>
@@ -1109,36 +1059,16 @@ Nessun flusso in ingresso.</translation>
         <translation>T</translation>
     </message>
     <message>
-        <source>Scotty</source>
-        <translation>Scotty</translation>
-    </message>
-    <message>
-        <source>STORY</source>
-        <translation>STORY</translation>
-    </message>
-    <message>
         <source>Story transfer</source>
         <translation>Trasferimento servizio</translation>
-    </message>
-    <message>
-        <source>Select a station...</source>
-        <translation>Scegli una stazione...</translation>
     </message>
     <message>
         <source>S</source>
         <translation>S</translation>
     </message>
     <message>
-        <source>Select audio I/O...</source>
-        <translation>Scegli I/O audio...</translation>
-    </message>
-    <message>
         <source>A</source>
         <translation>A</translation>
-    </message>
-    <message>
-        <source>Select video ...</source>
-        <translation>Scegli video ...</translation>
     </message>
     <message>
         <source>Select video</source>
@@ -1147,34 +1077,6 @@ Nessun flusso in ingresso.</translation>
     <message>
         <source>V</source>
         <translation>V</translation>
-    </message>
-    <message>
-        <source>Options...</source>
-        <translation>Opzioni...</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Informazioni</translation>
-    </message>
-    <message>
-        <source>available</source>
-        <translation>disponibile</translation>
-    </message>
-    <message>
-        <source>busy</source>
-        <translation>occupato</translation>
-    </message>
-    <message>
-        <source>away</source>
-        <translation>assente</translation>
-    </message>
-    <message>
-        <source>on the phone</source>
-        <translation>al telefono</translation>
-    </message>
-    <message>
-        <source>offline</source>
-        <translation>non in linea</translation>
     </message>
     <message>
         <source>Language</source>
@@ -1197,13 +1099,9 @@ Nessun flusso in ingresso.</translation>
         <translation>Carica rubrica</translation>
     </message>
     <message>
-        <source>Phone book loaded succesfully</source>
-        <translation>Rubrica caricata correttamente</translation>
-    </message>
-    <message>
         <source>Added to station list:
 </source>
-        <translation>Aggiunto all'elenco stazioni:
+        <translation>Aggiunto all&apos;elenco stazioni:
 </translation>
     </message>
     <message>
@@ -1244,7 +1142,139 @@ Nessun flusso in ingresso.</translation>
 Application needs to restart</source>
         <translation>Tutti i dati ripristinati
 
-L'applicazione deve essere riavviata</translation>
+L&apos;applicazione deve essere riavviata</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>Add Phone&amp;book</source>
+        <translation>Aggiungi &amp;rubrica</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Strumenti</translation>
+    </message>
+    <message>
+        <source>&amp;Presence</source>
+        <translation>&amp;Presenza</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Aiuto</translation>
+    </message>
+    <message>
+        <source>&amp;Open file for playing...</source>
+        <translation>&amp;Apri file da riprodurre...</translation>
+    </message>
+    <message>
+        <source>Choose file to &amp;record to...</source>
+        <translation>&amp;Scegli file di registrazione...</translation>
+    </message>
+    <message>
+        <source>From a &amp;file</source>
+        <translation>&amp;Da un file</translation>
+    </message>
+    <message>
+        <source>From the &amp;internet</source>
+        <translation>Da &amp;Internet</translation>
+    </message>
+    <message>
+        <source>&amp;Add Station...</source>
+        <translation>A&amp;ggiungi stazione...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Esci</translation>
+    </message>
+    <message>
+        <source>Audio &amp;Editor</source>
+        <translation>&amp;Editor audio</translation>
+    </message>
+    <message>
+        <source>A&amp;FT</source>
+        <translation>A&amp;FT</translation>
+    </message>
+    <message>
+        <source>FT&amp;P</source>
+        <translation>FT&amp;P</translation>
+    </message>
+    <message>
+        <source>F&amp;T</source>
+        <translation>F&amp;T</translation>
+    </message>
+    <message>
+        <source>S&amp;cotty</source>
+        <translation>S&amp;cotty</translation>
+    </message>
+    <message>
+        <source>STO&amp;RY</source>
+        <translation>STO&amp;RY</translation>
+    </message>
+    <message>
+        <source>Select a &amp;station...</source>
+        <translation>&amp;Scegli una stazione...</translation>
+    </message>
+    <message>
+        <source>Select &amp;audio I/O...</source>
+        <translation>Scegli &amp;I/O audio...</translation>
+    </message>
+    <message>
+        <source>Select &amp;video ...</source>
+        <translation>Scegli &amp;video ...</translation>
+    </message>
+    <message>
+        <source>&amp;Options...</source>
+        <translation>&amp;Opzioni...</translation>
+    </message>
+    <message>
+        <source>A&amp;bout</source>
+        <translation>I&amp;nformazioni</translation>
+    </message>
+    <message>
+        <source>&amp;available</source>
+        <translation>&amp;disponibile</translation>
+    </message>
+    <message>
+        <source>&amp;busy</source>
+        <translation>&amp;occupato</translation>
+    </message>
+    <message>
+        <source>a&amp;way</source>
+        <translation>&amp;assente</translation>
+    </message>
+    <message>
+        <source>on the &amp;phone</source>
+        <translation>al &amp;telefono</translation>
+    </message>
+    <message>
+        <source>&amp;offline</source>
+        <translation>&amp;non in linea</translation>
+    </message>
+    <message>
+        <source>&amp;User guide</source>
+        <translation>&amp;Guida utente</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>Phone book loaded successfully</source>
+        <translation>Rubrica caricata correttamente</translation>
+    </message>
+    <message>
+        <source>User guide</source>
+        <translation>Guida utente</translation>
+    </message>
+    <message>
+        <source>The user guide (%1) is not installed beside the program.</source>
+        <translation>La guida utente (%1) non è installata accanto al programma.</translation>
+    </message>
+    <message>
+        <source>The desktop has no program to open the user guide %1.</source>
+        <translation>Il desktop non ha alcun programma per aprire la guida utente %1.</translation>
     </message>
 </context>
 <context>
@@ -1302,7 +1332,7 @@ CUE</translation>
     </message>
     <message>
         <source>Reload at startup</source>
-        <translation>Ricarica all'avvio</translation>
+        <translation>Ricarica all&apos;avvio</translation>
     </message>
     <message>
         <source>Load now</source>
@@ -1377,10 +1407,6 @@ CUE</translation>
         <translation>per anno</translation>
     </message>
     <message>
-        <source>Indefinitly</source>
-        <translation>Indefinitamente</translation>
-    </message>
-    <message>
         <source>SIP</source>
         <translation>SIP</translation>
     </message>
@@ -1417,16 +1443,16 @@ CUE</translation>
         <translation>nome</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;utente&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;utente&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>General</source>
@@ -1477,8 +1503,8 @@ CUE</translation>
         <translation>Rimuovi server</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>directory</source>
@@ -1513,12 +1539,12 @@ CUE</translation>
         <translation>Nome</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Cognome&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Cognome&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefono&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefono&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Story</source>
@@ -1550,7 +1576,7 @@ CUE</translation>
     </message>
     <message>
         <source>Auto Connect on Startup</source>
-        <translation>Connessione automatica all'avvio</translation>
+        <translation>Connessione automatica all&apos;avvio</translation>
     </message>
     <message>
         <source>Call forward automatically</source>
@@ -1583,10 +1609,6 @@ CUE</translation>
     <message>
         <source>Microphone Fader as Level Control</source>
         <translation>Fader microfono come controllo di livello</translation>
-    </message>
-    <message>
-        <source>Microphone Fader  lock</source>
-        <translation>Blocca fader microfono</translation>
     </message>
     <message>
         <source>Mic Mute instead of Cue</source>
@@ -1714,19 +1736,19 @@ CUE</translation>
     </message>
     <message>
         <source>Extra identity user</source>
-        <translation>utente dell'identità aggiuntiva</translation>
+        <translation>utente dell&apos;identità aggiuntiva</translation>
     </message>
     <message>
         <source>Extra identity password</source>
-        <translation>password dell'identità aggiuntiva</translation>
+        <translation>password dell&apos;identità aggiuntiva</translation>
     </message>
     <message>
         <source>The %1 holds a character that cannot be stored.
 
 User names and passwords may only hold Western European (Latin-1) letters, digits and signs.</source>
-        <translation>Il campo "%1" contiene un carattere che non può essere salvato.
+        <translation>Il campo &quot;%1&quot; contiene un carattere che non può essere salvato.
 
-Nomi utente e password possono contenere solo lettere, cifre e segni dell'Europa occidentale (Latin-1).</translation>
+Nomi utente e password possono contenere solo lettere, cifre e segni dell&apos;Europa occidentale (Latin-1).</translation>
     </message>
     <message>
         <source>Choose File Destination for Backup</source>
@@ -1738,7 +1760,7 @@ Nomi utente e password possono contenere solo lettere, cifre e segni dell'Europa
     </message>
     <message>
         <source>Choose Archive File to Restore</source>
-        <translation>Scegli l'archivio da ripristinare</translation>
+        <translation>Scegli l&apos;archivio da ripristinare</translation>
     </message>
     <message>
         <source>Choose location to record to</source>
@@ -1775,8 +1797,35 @@ Valgono fino alla chiusura del programma.</translation>
         <translation>Porta Ember+</translation>
     </message>
     <message>
-        <source>The %1 "%2" cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>Il valore "%2" di %1 non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
+        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>Il valore &quot;%2&quot; di %1 non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
+    </message>
+    <message>
+        <source>Indefinitely</source>
+        <translation>Indefinitamente</translation>
+    </message>
+    <message>
+        <source>Microphone Fader lock</source>
+        <translation>Blocca fader microfono</translation>
+    </message>
+</context>
+<context>
+    <name>Player</name>
+    <message>
+        <source>Mixed mono/stereo</source>
+        <translation>Mono/stereo misti</translation>
+    </message>
+    <message>
+        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
+        <translation>La playlist contiene file mono e stereo. Vuoi generare un file mono o stereo?</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Stereo</translation>
     </message>
 </context>
 <context>
@@ -1965,8 +2014,8 @@ Valgono fino alla chiusura del programma.</translation>
         <translation>destinazione</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by ":" and a port; for SIP a user, "@" and a host.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destinazione&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Dove si raggiunge la stazione: un nome host o un indirizzo, seguito facoltativamente da ":" e una porta; per SIP un utente, "@" e un host.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destinazione&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Dove si raggiunge la stazione: un nome host o un indirizzo, seguito facoltativamente da &quot;:&quot; e una porta; per SIP un utente, &quot;@&quot; e un host.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>protocol</source>
@@ -2025,7 +2074,7 @@ dinamico (ms)</translation>
         <translation>jitter dinamico</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream's delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;buffer di jitter dinamico&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Di quanti ms può crescere il ritardo del flusso di ritorno oltre il buffer di jitter quando la rete peggiora (da 0 a 9999; 0 lo mantiene fisso).&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
@@ -2049,8 +2098,8 @@ dinamico (ms)</translation>
         <translation>stun</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally ":" and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Un server STUN (host, facoltativamente ":" e una porta) tramite il quale si trova l'indirizzo pubblico di questo codec dietro un router; vuoto per nessuno.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Un server STUN (host, facoltativamente &quot;:&quot; e una porta) tramite il quale si trova l&apos;indirizzo pubblico di questo codec dietro un router; vuoto per nessuno.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>title</source>
@@ -2063,10 +2112,6 @@ dinamico (ms)</translation>
     <message>
         <source>description</source>
         <translation>descrizione</translation>
-    </message>
-    <message>
-        <source>Talk Back mode ( Push to Talk )</source>
-        <translation>Modalità talkback (premi per parlare)</translation>
     </message>
     <message>
         <source>Auto Record on</source>
@@ -2231,12 +2276,12 @@ frame completo</translation>
         <translation>30 fps</translation>
     </message>
     <message>
-        <source>The %1 may not hold line ends or the double quote (").</source>
-        <translation>Il campo "%1" non può contenere a capo né virgolette doppie (").</translation>
+        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
+        <translation>Il campo &quot;%1&quot; non può contenere a capo né virgolette doppie (&quot;).</translation>
     </message>
     <message>
         <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
-        <translation>Il campo "%1" può contenere solo caratteri Latin-1: gli altri caratteri non possono essere inviati all'accesso.</translation>
+        <translation>Il campo &quot;%1&quot; può contenere solo caratteri Latin-1: gli altri caratteri non possono essere inviati all&apos;accesso.</translation>
     </message>
     <message>
         <source>Station not stored</source>
@@ -2254,7 +2299,11 @@ Salvare comunque la stazione?</translation>
     </message>
     <message>
         <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>La porta %1 del campo "%2" non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
+        <translation>La porta %1 del campo &quot;%2&quot; non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
+    </message>
+    <message>
+        <source>Talk Back mode (Push to Talk)</source>
+        <translation>Modalità talkback (premi per parlare)</translation>
     </message>
 </context>
 <context>
@@ -2264,20 +2313,16 @@ Salvare comunque la stazione?</translation>
         <translation>Chiama</translation>
     </message>
     <message>
-        <source>Dialog</source>
-        <translation>Dialogo</translation>
-    </message>
-    <message>
         <source>Done</source>
         <translation>Fatto</translation>
+    </message>
+    <message>
+        <source>Station added</source>
+        <translation>Stazione aggiunta</translation>
     </message>
 </context>
 <context>
     <name>callwarning</name>
-    <message>
-        <source>Dialog</source>
-        <translation>Dialogo</translation>
-    </message>
     <message>
         <source>Pickup call</source>
         <translation>Rispondi alla chiamata</translation>
@@ -2289,6 +2334,10 @@ Salvare comunque la stazione?</translation>
     <message>
         <source>Reject</source>
         <translation>Rifiuta</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Chiamata in arrivo</translation>
     </message>
 </context>
 <context>
@@ -2386,10 +2435,6 @@ Salvare comunque la stazione?</translation>
     <message>
         <source>Output</source>
         <translation>Uscita</translation>
-    </message>
-    <message>
-        <source>audio output list for Right Channle</source>
-        <translation>elenco uscite audio per il canale destro</translation>
     </message>
     <message>
         <source>Output for Right</source>
@@ -2491,6 +2536,10 @@ Salvare comunque la stazione?</translation>
         <source>Error</source>
         <translation>Errore</translation>
     </message>
+    <message>
+        <source>audio output list for Right Channel</source>
+        <translation>elenco uscite audio per il canale destro</translation>
+    </message>
 </context>
 <context>
     <name>choosefile</name>
@@ -2582,21 +2631,13 @@ Eliminare tutti i file?</translation>
         <translation>Fatto</translation>
     </message>
     <message>
-        <source>Remove</source>
-        <translation>Rimuovi</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>Aggiorna</translation>
-    </message>
-    <message>
         <source>Delete Station</source>
         <translation>Elimina stazione</translation>
     </message>
     <message>
-        <source>Removing "%1",
+        <source>Removing &quot;%1&quot;,
 Are you sure ?</source>
-        <translation>Rimozione di "%1",
+        <translation>Rimozione di &quot;%1&quot;,
 sei sicuro?</translation>
     </message>
     <message>
@@ -2639,7 +2680,7 @@ Rinominala sul tuo server web.</translation>
     </message>
     <message>
         <source>The phonebook address redirects more than %1 times.</source>
-        <translation>L'indirizzo della rubrica reindirizza più di %1 volte.</translation>
+        <translation>L&apos;indirizzo della rubrica reindirizza più di %1 volte.</translation>
     </message>
     <message>
         <source>The phonebook server redirects to no usable address.</source>
@@ -2651,15 +2692,15 @@ Rinominala sul tuo server web.</translation>
     </message>
     <message>
         <source>%1 phonebooks are open: remove one to load another.</source>
-        <translation>Sono aperte %1 rubriche: rimuovine una per caricarne un'altra.</translation>
+        <translation>Sono aperte %1 rubriche: rimuovine una per caricarne un&apos;altra.</translation>
     </message>
     <message>
         <source>Station not saved</source>
         <translation>Stazione non salvata</translation>
     </message>
     <message>
-        <source>The station "%1" was not saved to %2: %3.</source>
-        <translation>La stazione "%1" non è stata salvata in %2: %3.</translation>
+        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
+        <translation>La stazione &quot;%1&quot; non è stata salvata in %2: %3.</translation>
     </message>
     <message>
         <source>The phonebook download made no progress for %1 seconds: given up.</source>
@@ -2674,13 +2715,13 @@ Rinominala sul tuo server web.</translation>
         <translation>Stazione non aggiunta</translation>
     </message>
     <message>
-        <source>The link's codec %1 cannot be used: the station "%2" is not added.</source>
-        <translation>Il codec %1 del link non è utilizzabile: la stazione "%2" non viene aggiunta.</translation>
+        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
+        <translation>Il codec %1 del link non è utilizzabile: la stazione &quot;%2&quot; non viene aggiunta.</translation>
     </message>
     <message>
-        <source>The station "%1" is not added: the phonebook "%2" is full.
+        <source>The station &quot;%1&quot; is not added: the phonebook &quot;%2&quot; is full.
 A phonebook lists at most %3 stations.</source>
-        <translation>La stazione "%1" non viene aggiunta: la rubrica "%2" è piena.
+        <translation>La stazione &quot;%1&quot; non viene aggiunta: la rubrica &quot;%2&quot; è piena.
 Una rubrica elenca al massimo %3 stazioni.</translation>
     </message>
     <message>
@@ -2691,7 +2732,29 @@ Una rubrica elenca al massimo %3 stazioni.</translation>
         <source>%1 holds %2 stations.
 The station list shows only %3 of them; the others stay in the file.</source>
         <translation>%1 contiene %2 stazioni.
-L'elenco stazioni ne mostra solo %3; le altre restano nel file.</translation>
+L&apos;elenco stazioni ne mostra solo %3; le altre restano nel file.</translation>
+    </message>
+    <message>
+        <source>Station names shortened</source>
+        <translation>Nomi di stazione abbreviati</translation>
+    </message>
+    <message>
+        <source>Station names in %1 are longer than 255 bytes (%2 of them).
+The station list shows them shortened to fit.</source>
+        <translation>Alcuni nomi di stazione in %1 superano i 255 byte (%2).
+L&apos;elenco delle stazioni li mostra abbreviati.</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Modifica</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Rimuovi</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Aggiorna</translation>
     </message>
 </context>
 <context>
@@ -2769,7 +2832,7 @@ Do you want to quit Zuvo Live and download this latest version ?
 After downloading you can install Zuvo Live over the old one.
 Version history:</source>
         <translation>È disponibile una versione più recente di Zuvo Live: 1.1.7
-Vuoi chiudere Zuvo Live e scaricare quest'ultima versione?
+Vuoi chiudere Zuvo Live e scaricare quest&apos;ultima versione?
 Dopo il download puoi installare Zuvo Live sopra la versione precedente.
 Cronologia delle versioni:</translation>
     </message>
@@ -2808,7 +2871,7 @@ Version history since your version %3:</source>
 Cronologia delle versioni dalla tua versione %3:</translation>
     </message>
     <message>
-        <source>The update server's answer is larger than a versions file can be (16 MiB): not read.</source>
+        <source>The update server&apos;s answer is larger than a versions file can be (16 MiB): not read.</source>
         <translation>La risposta del server degli aggiornamenti è più grande di quanto possa essere un file delle versioni (16 MiB): non letta.</translation>
     </message>
 </context>
@@ -2966,7 +3029,7 @@ Cronologia delle versioni dalla tua versione %3:</translation>
     </message>
     <message>
         <source>Can not get transaction ID</source>
-        <translation>Impossibile ottenere l'ID della transazione</translation>
+        <translation>Impossibile ottenere l&apos;ID della transazione</translation>
     </message>
     <message>
         <source>Registering upload</source>
@@ -3053,7 +3116,7 @@ Cronologia delle versioni dalla tua versione %3:</translation>
     </message>
     <message>
         <source>Error at post file metadata</source>
-        <translation>Errore nell'invio dei metadati del file</translation>
+        <translation>Errore nell&apos;invio dei metadati del file</translation>
     </message>
     <message>
         <source>Error at uploading</source>
@@ -3212,7 +3275,7 @@ Cronologia delle versioni dalla tua versione %3:</translation>
     </message>
     <message>
         <source>Error: transmission of executable not supported</source>
-        <translation>Errore: l'invio di eseguibili non è supportato</translation>
+        <translation>Errore: l&apos;invio di eseguibili non è supportato</translation>
     </message>
     <message>
         <source>Select Audio to Add</source>
@@ -3260,7 +3323,7 @@ Cronologia delle versioni dalla tua versione %3:</translation>
     </message>
     <message>
         <source>Transfer stopped by user</source>
-        <translation>Trasferimento interrotto dall'utente</translation>
+        <translation>Trasferimento interrotto dall&apos;utente</translation>
     </message>
     <message>
         <source>Error: Trying again in %1 seconds</source>
@@ -3292,7 +3355,7 @@ Cronologia delle versioni dalla tua versione %3:</translation>
     </message>
     <message>
         <source>Error at LRA list request, Server replied: %1</source>
-        <translation>Errore nella richiesta dell'elenco LRA, il server ha risposto: %1</translation>
+        <translation>Errore nella richiesta dell&apos;elenco LRA, il server ha risposto: %1</translation>
     </message>
     <message>
         <source>LRA list empty response</source>
@@ -3310,6 +3373,10 @@ Cronologia delle versioni dalla tua versione %3:</translation>
         <source>Meta data retrieved from story %1</source>
         <translation>Metadati recuperati dal servizio %1</translation>
     </message>
+    <message>
+        <source>Answer too long</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>x264thread</name>
@@ -3318,12 +3385,12 @@ Cronologia delle versioni dalla tua versione %3:</translation>
         <translation>x264thread: %1 in coda</translation>
     </message>
     <message>
-        <source>Queue to large to catchup</source>
-        <translation>Coda troppo lunga per recuperare</translation>
-    </message>
-    <message>
         <source>Cannot allocate buffer</source>
         <translation>Impossibile allocare il buffer</translation>
+    </message>
+    <message>
+        <source>Queue too large to catch up</source>
+        <translation>Coda troppo lunga per recuperare</translation>
     </message>
 </context>
 <context>

@@ -147,22 +147,6 @@
 <context>
     <name>CLiveLib</name>
     <message>
-        <source>Mic off</source>
-        <translation>Microfoon uit</translation>
-    </message>
-    <message>
-        <source>A connect is still under way.</source>
-        <translation>Er wordt nog verbinding gemaakt.</translation>
-    </message>
-    <message>
-        <source>You can not call yourself</source>
-        <translation>U kunt uzelf niet bellen</translation>
-    </message>
-    <message>
-        <source>The streaming server dropped the stream.</source>
-        <translation>De streamingserver heeft de stream verbroken.</translation>
-    </message>
-    <message>
         <source>Can not start audio I/O.
 Please check the sample-rate or connections.
 Input: %1
@@ -173,150 +157,47 @@ Ingang: %1
 Uitgang: %2</translation>
     </message>
     <message>
-        <source>Can not find server: </source>
-        <translation>Server niet gevonden: </translation>
-    </message>
-    <message>
-        <source>
-Typing error maybe ?</source>
-        <translation>
-Misschien een typefout?</translation>
-    </message>
-    <message>
-        <source>No server address filled in.
-Please fill in the URL or ip-address at the server field.</source>
-        <translation>Geen serveradres ingevuld.
-Vul de URL of het IP-adres in bij het veld server.</translation>
-    </message>
-    <message>
-        <source>No relay account.
-Please fill in the relay user in the settings.</source>
-        <translation>Geen relay-account.
-Vul de relaygebruiker in bij de opties.</translation>
-    </message>
-    <message>
-        <source>Can not open port </source>
-        <translation>Kan poort </translation>
-    </message>
-    <message>
-        <source> for listening</source>
-        <translation> niet openen om te luisteren</translation>
-    </message>
-    <message>
-        <source>Can not find any free server
-Please try again later?</source>
-        <translation>Geen vrije server gevonden
-Later opnieuw proberen?</translation>
-    </message>
-    <message>
-        <source>Can not join multicast group </source>
-        <translation>Kan niet deelnemen aan multicastgroep </translation>
-    </message>
-    <message>
-        <source>Can not open port %1</source>
-        <translation>Kan poort %1 niet openen</translation>
-    </message>
-    <message>
-        <source>Unsupported settings.</source>
-        <translation>Niet-ondersteunde instellingen.</translation>
-    </message>
-    <message>
-        <source>Error in metadata.</source>
-        <translation>Fout in de metadata.</translation>
-    </message>
-    <message>
-        <source>Not enough memory.</source>
-        <translation>Onvoldoende geheugen.</translation>
-    </message>
-    <message>
-        <source>Can not logon to: </source>
-        <translation>Kan niet aanmelden bij: </translation>
-    </message>
-    <message>
-        <source>
-Error nr:</source>
-        <translation>
-Foutnr.:</translation>
-    </message>
-    <message>
-        <source>Wrong parameter in server settings.</source>
-        <translation>Onjuiste parameter in de serverinstellingen.</translation>
-    </message>
-    <message>
-        <source>Connect error: </source>
-        <translation>Verbindingsfout: </translation>
-    </message>
-    <message>
-        <source>Codec busy.</source>
-        <translation>Codec bezet.</translation>
-    </message>
-    <message>
-        <source>Codec refused.</source>
-        <translation>Codec heeft geweigerd.</translation>
-    </message>
-    <message>
-        <source>No response from server: </source>
-        <translation>Geen antwoord van server: </translation>
-    </message>
-    <message>
-        <source>
-May be shut down ?</source>
-        <translation>
-Misschien uitgeschakeld?</translation>
-    </message>
-    <message>
-        <source>Can not Register to SIP server.
-Username or password wrong ?</source>
-        <translation>Kan niet registreren bij de SIP-server.
-Gebruikersnaam of wachtwoord onjuist?</translation>
-    </message>
-    <message>
-        <source>No answer.</source>
-        <translation>Geen antwoord.</translation>
-    </message>
-    <message>
         <source>Mic error</source>
         <translation>Microfoonfout</translation>
-    </message>
-    <message>
-        <source>Mixed mono/stereo</source>
-        <translation>Gemengd mono/stereo</translation>
-    </message>
-    <message>
-        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
-        <translation>De afspeellijst bevat mono- en stereobestanden. Wilt u naar een mono- of stereobestand renderen?</translation>
-    </message>
-    <message>
-        <source>Mono</source>
-        <translation>Mono</translation>
-    </message>
-    <message>
-        <source>Stereo</source>
-        <translation>Stereo</translation>
     </message>
     <message>
         <source>Can not start video input, Maybe not connected ?</source>
         <translation>Kan de video-ingang niet starten. Misschien niet aangesloten?</translation>
     </message>
     <message>
-        <source>the server's certificate does not name %1</source>
-        <translation>het certificaat van de server is niet op naam van %1</translation>
-    </message>
-    <message>
-        <source>the server's certificate has expired</source>
-        <translation>het certificaat van de server is verlopen</translation>
-    </message>
-    <message>
-        <source>the server's certificate is not trusted</source>
-        <translation>het certificaat van de server wordt niet vertrouwd</translation>
-    </message>
-    <message>
         <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
         <translation>De poort %1 van %2 is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
     </message>
+</context>
+<context>
+    <name>CallControl</name>
     <message>
-        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>De RTP-poort %1 uit de opties is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
+        <source>the server&apos;s certificate does not name %1</source>
+        <translation>het certificaat van de server is niet op naam van %1</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate has expired</source>
+        <translation>het certificaat van de server is verlopen</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>het certificaat van de server wordt niet vertrouwd</translation>
+    </message>
+    <message>
+        <source>The streaming server dropped the stream.</source>
+        <translation>De streamingserver heeft de stream verbroken.</translation>
+    </message>
+    <message>
+        <source>Mic off</source>
+        <translation>Microfoon uit</translation>
+    </message>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>Er wordt nog verbinding gemaakt.</translation>
+    </message>
+    <message>
+        <source>You can not call yourself</source>
+        <translation>U kunt uzelf niet bellen</translation>
     </message>
 </context>
 <context>
@@ -678,11 +559,11 @@ Alle bestanden verwijderen?</translation>
         <translation>De server reageert niet meer.</translation>
     </message>
     <message>
-        <source>Protocol "%1" is unknown</source>
-        <translation>Protocol "%1" is onbekend</translation>
+        <source>Protocol &quot;%1&quot; is unknown</source>
+        <translation>Protocol &quot;%1&quot; is onbekend</translation>
     </message>
     <message>
-        <source>The server's address is empty</source>
+        <source>The server&apos;s address is empty</source>
         <translation>Het serveradres is leeg</translation>
     </message>
     <message>
@@ -702,7 +583,7 @@ Alle bestanden verwijderen?</translation>
         <translation>Bewerking geannuleerd</translation>
     </message>
     <message>
-        <source>The server's answer is not FTP.</source>
+        <source>The server&apos;s answer is not FTP.</source>
         <translation>Het antwoord van de server is geen FTP.</translation>
     </message>
     <message>
@@ -715,13 +596,126 @@ Alle bestanden verwijderen?</translation>
     </message>
 </context>
 <context>
+    <name>HostLink</name>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>Er wordt nog verbinding gemaakt.</translation>
+    </message>
+    <message>
+        <source>Can not find server: </source>
+        <translation>Server niet gevonden: </translation>
+    </message>
+    <message>
+        <source>
+Typing error maybe ?</source>
+        <translation>
+Misschien een typefout?</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address at the server field.</source>
+        <translation>Geen serveradres ingevuld.
+Vul de URL of het IP-adres in bij het veld server.</translation>
+    </message>
+    <message>
+        <source>No relay account.
+Please fill in the relay user in the settings.</source>
+        <translation>Geen relay-account.
+Vul de relaygebruiker in bij de opties.</translation>
+    </message>
+    <message>
+        <source>Can not open port </source>
+        <translation>Kan poort </translation>
+    </message>
+    <message>
+        <source> for listening</source>
+        <translation> niet openen om te luisteren</translation>
+    </message>
+    <message>
+        <source>Can not join multicast group </source>
+        <translation>Kan niet deelnemen aan multicastgroep </translation>
+    </message>
+    <message>
+        <source>Can not open port %1</source>
+        <translation>Kan poort %1 niet openen</translation>
+    </message>
+    <message>
+        <source>Can not find any free server
+Please try again later?</source>
+        <translation>Geen vrije server gevonden
+Later opnieuw proberen?</translation>
+    </message>
+    <message>
+        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>De RTP-poort %1 uit de opties is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
+    </message>
+    <message>
+        <source>Unsupported settings.</source>
+        <translation>Niet-ondersteunde instellingen.</translation>
+    </message>
+    <message>
+        <source>Error in metadata.</source>
+        <translation>Fout in de metadata.</translation>
+    </message>
+    <message>
+        <source>Not enough memory.</source>
+        <translation>Onvoldoende geheugen.</translation>
+    </message>
+    <message>
+        <source>Can not logon to: </source>
+        <translation>Kan niet aanmelden bij: </translation>
+    </message>
+    <message>
+        <source>
+Error nr:</source>
+        <translation>
+Foutnr.:</translation>
+    </message>
+    <message>
+        <source>Wrong parameter in server settings.</source>
+        <translation>Onjuiste parameter in de serverinstellingen.</translation>
+    </message>
+    <message>
+        <source>Connect error: </source>
+        <translation>Verbindingsfout: </translation>
+    </message>
+    <message>
+        <source>Codec busy.</source>
+        <translation>Codec bezet.</translation>
+    </message>
+    <message>
+        <source>Codec refused.</source>
+        <translation>Codec heeft geweigerd.</translation>
+    </message>
+    <message>
+        <source>No response from server: </source>
+        <translation>Geen antwoord van server: </translation>
+    </message>
+    <message>
+        <source>
+May be shut down ?</source>
+        <translation>
+Misschien uitgeschakeld?</translation>
+    </message>
+    <message>
+        <source>Can not Register to SIP server.
+Username or password wrong ?</source>
+        <translation>Kan niet registreren bij de SIP-server.
+Gebruikersnaam of wachtwoord onjuist?</translation>
+    </message>
+    <message>
+        <source>No answer.</source>
+        <translation>Geen antwoord.</translation>
+    </message>
+</context>
+<context>
     <name>LiveBase</name>
     <message>
         <source>Can not load playlist</source>
         <translation>Kan de afspeellijst niet laden</translation>
     </message>
     <message>
-        <source>Maybe a referred file doesn't exist?</source>
+        <source>Maybe a referred file doesn&apos;t exist?</source>
         <translation>Misschien ontbreekt een bestand waarnaar verwezen wordt?</translation>
     </message>
     <message>
@@ -983,7 +977,7 @@ Maar die gebruiker lijkt niet te bestaan.</translation>
     </message>
     <message>
         <source>Call refused by SIP server.
-Maybe you're not registered ?</source>
+Maybe you&apos;re not registered ?</source>
         <translation>Oproep geweigerd door de SIP-server.
 Misschien bent u niet geregistreerd?</translation>
     </message>
@@ -1021,6 +1015,18 @@ Geen inkomende stream meer.</translation>
         <translation>Microfoonniveau
 %1 dB</translation>
     </message>
+    <message>
+        <source>Format changed to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gap on air: %1 s of the microphone left out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call on hold</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1029,76 +1035,20 @@ Geen inkomende stream meer.</translation>
         <translation>ZUVO LIVE SE</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Bestand</translation>
-    </message>
-    <message>
-        <source>Add Phonebook</source>
-        <translation>Telefoonboek toevoegen</translation>
-    </message>
-    <message>
-        <source>Tools</source>
-        <translation>Extra</translation>
-    </message>
-    <message>
-        <source>Presence</source>
-        <translation>Aanwezigheid</translation>
-    </message>
-    <message>
-        <source>Open file for playing...</source>
-        <translation>Bestand openen om af te spelen...</translation>
-    </message>
-    <message>
         <source>L</source>
         <translation>L</translation>
-    </message>
-    <message>
-        <source>Choose file to record to...</source>
-        <translation>Opnamebestand kiezen...</translation>
-    </message>
-    <message>
-        <source>From a file</source>
-        <translation>Uit een bestand</translation>
-    </message>
-    <message>
-        <source>From the internet</source>
-        <translation>Van internet</translation>
-    </message>
-    <message>
-        <source>Add Station...</source>
-        <translation>Station toevoegen...</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Afsluiten</translation>
-    </message>
-    <message>
-        <source>Audio Editor</source>
-        <translation>Audio-editor</translation>
     </message>
     <message>
         <source>E</source>
         <translation>E</translation>
     </message>
     <message>
-        <source>AFT</source>
-        <translation>AFT</translation>
-    </message>
-    <message>
         <source>U</source>
         <translation>U</translation>
     </message>
     <message>
-        <source>FTP</source>
-        <translation>FTP</translation>
-    </message>
-    <message>
         <source>F</source>
         <translation>F</translation>
-    </message>
-    <message>
-        <source>FT</source>
-        <translation>FT</translation>
     </message>
     <message>
         <source>File Transfer</source>
@@ -1109,36 +1059,16 @@ Geen inkomende stream meer.</translation>
         <translation>T</translation>
     </message>
     <message>
-        <source>Scotty</source>
-        <translation>Scotty</translation>
-    </message>
-    <message>
-        <source>STORY</source>
-        <translation>STORY</translation>
-    </message>
-    <message>
         <source>Story transfer</source>
         <translation>Itemoverdracht</translation>
-    </message>
-    <message>
-        <source>Select a station...</source>
-        <translation>Station kiezen...</translation>
     </message>
     <message>
         <source>S</source>
         <translation>S</translation>
     </message>
     <message>
-        <source>Select audio I/O...</source>
-        <translation>Audio-in/uitvoer kiezen...</translation>
-    </message>
-    <message>
         <source>A</source>
         <translation>A</translation>
-    </message>
-    <message>
-        <source>Select video ...</source>
-        <translation>Video kiezen ...</translation>
     </message>
     <message>
         <source>Select video</source>
@@ -1147,34 +1077,6 @@ Geen inkomende stream meer.</translation>
     <message>
         <source>V</source>
         <translation>V</translation>
-    </message>
-    <message>
-        <source>Options...</source>
-        <translation>Opties...</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Over</translation>
-    </message>
-    <message>
-        <source>available</source>
-        <translation>beschikbaar</translation>
-    </message>
-    <message>
-        <source>busy</source>
-        <translation>bezet</translation>
-    </message>
-    <message>
-        <source>away</source>
-        <translation>afwezig</translation>
-    </message>
-    <message>
-        <source>on the phone</source>
-        <translation>aan de telefoon</translation>
-    </message>
-    <message>
-        <source>offline</source>
-        <translation>offline</translation>
     </message>
     <message>
         <source>Language</source>
@@ -1195,10 +1097,6 @@ Geen inkomende stream meer.</translation>
     <message>
         <source>Load PhoneBook</source>
         <translation>Telefoonboek laden</translation>
-    </message>
-    <message>
-        <source>Phone book loaded succesfully</source>
-        <translation>Telefoonboek geladen</translation>
     </message>
     <message>
         <source>Added to station list:
@@ -1245,6 +1143,138 @@ Application needs to restart</source>
         <translation>Alle gegevens hersteld
 
 De toepassing moet opnieuw starten</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Bestand</translation>
+    </message>
+    <message>
+        <source>Add Phone&amp;book</source>
+        <translation>&amp;Telefoonboek toevoegen</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Extra</translation>
+    </message>
+    <message>
+        <source>&amp;Presence</source>
+        <translation>&amp;Aanwezigheid</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;Open file for playing...</source>
+        <translation>&amp;Bestand openen om af te spelen...</translation>
+    </message>
+    <message>
+        <source>Choose file to &amp;record to...</source>
+        <translation>&amp;Opnamebestand kiezen...</translation>
+    </message>
+    <message>
+        <source>From a &amp;file</source>
+        <translation>&amp;Uit een bestand</translation>
+    </message>
+    <message>
+        <source>From the &amp;internet</source>
+        <translation>&amp;Van internet</translation>
+    </message>
+    <message>
+        <source>&amp;Add Station...</source>
+        <translation>&amp;Station toevoegen...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Afsluiten</translation>
+    </message>
+    <message>
+        <source>Audio &amp;Editor</source>
+        <translation>&amp;Audio-editor</translation>
+    </message>
+    <message>
+        <source>A&amp;FT</source>
+        <translation>A&amp;FT</translation>
+    </message>
+    <message>
+        <source>FT&amp;P</source>
+        <translation>FT&amp;P</translation>
+    </message>
+    <message>
+        <source>F&amp;T</source>
+        <translation>F&amp;T</translation>
+    </message>
+    <message>
+        <source>S&amp;cotty</source>
+        <translation>S&amp;cotty</translation>
+    </message>
+    <message>
+        <source>STO&amp;RY</source>
+        <translation>STO&amp;RY</translation>
+    </message>
+    <message>
+        <source>Select a &amp;station...</source>
+        <translation>&amp;Station kiezen...</translation>
+    </message>
+    <message>
+        <source>Select &amp;audio I/O...</source>
+        <translation>Audio-&amp;in/uitvoer kiezen...</translation>
+    </message>
+    <message>
+        <source>Select &amp;video ...</source>
+        <translation>&amp;Video kiezen ...</translation>
+    </message>
+    <message>
+        <source>&amp;Options...</source>
+        <translation>&amp;Opties...</translation>
+    </message>
+    <message>
+        <source>A&amp;bout</source>
+        <translation>Ov&amp;er</translation>
+    </message>
+    <message>
+        <source>&amp;available</source>
+        <translation>&amp;beschikbaar</translation>
+    </message>
+    <message>
+        <source>&amp;busy</source>
+        <translation>b&amp;ezet</translation>
+    </message>
+    <message>
+        <source>a&amp;way</source>
+        <translation>&amp;afwezig</translation>
+    </message>
+    <message>
+        <source>on the &amp;phone</source>
+        <translation>aan &amp;de telefoon</translation>
+    </message>
+    <message>
+        <source>&amp;offline</source>
+        <translation>&amp;offline</translation>
+    </message>
+    <message>
+        <source>&amp;User guide</source>
+        <translation>&amp;Gebruikershandleiding</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>Phone book loaded successfully</source>
+        <translation>Telefoonboek geladen</translation>
+    </message>
+    <message>
+        <source>User guide</source>
+        <translation>Gebruikershandleiding</translation>
+    </message>
+    <message>
+        <source>The user guide (%1) is not installed beside the program.</source>
+        <translation>De gebruikershandleiding (%1) is niet naast het programma geïnstalleerd.</translation>
+    </message>
+    <message>
+        <source>The desktop has no program to open the user guide %1.</source>
+        <translation>Het bureaublad heeft geen programma om de gebruikershandleiding %1 te openen.</translation>
     </message>
 </context>
 <context>
@@ -1377,10 +1407,6 @@ CUE</translation>
         <translation>per jaar</translation>
     </message>
     <message>
-        <source>Indefinitly</source>
-        <translation>Onbeperkt</translation>
-    </message>
-    <message>
         <source>SIP</source>
         <translation>SIP</translation>
     </message>
@@ -1417,16 +1443,16 @@ CUE</translation>
         <translation>naam</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;gebruiker&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;gebruiker&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;wachtwoord&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;wachtwoord&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>General</source>
@@ -1477,8 +1503,8 @@ CUE</translation>
         <translation>Server verwijderen</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>directory</source>
@@ -1513,12 +1539,12 @@ CUE</translation>
         <translation>Voornaam</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Achternaam&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Achternaam&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefoon&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefoon&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Story</source>
@@ -1583,10 +1609,6 @@ CUE</translation>
     <message>
         <source>Microphone Fader as Level Control</source>
         <translation>Microfoonfader als niveauregeling</translation>
-    </message>
-    <message>
-        <source>Microphone Fader  lock</source>
-        <translation>Microfoonfader vergrendelen</translation>
     </message>
     <message>
         <source>Mic Mute instead of Cue</source>
@@ -1724,7 +1746,7 @@ CUE</translation>
         <source>The %1 holds a character that cannot be stored.
 
 User names and passwords may only hold Western European (Latin-1) letters, digits and signs.</source>
-        <translation>Het veld "%1" bevat een teken dat niet kan worden opgeslagen.
+        <translation>Het veld &quot;%1&quot; bevat een teken dat niet kan worden opgeslagen.
 
 Gebruikersnamen en wachtwoorden mogen alleen West-Europese (Latin-1) letters, cijfers en tekens bevatten.</translation>
     </message>
@@ -1775,8 +1797,35 @@ Ze gelden tot het programma wordt afgesloten.</translation>
         <translation>Ember+-poort</translation>
     </message>
     <message>
-        <source>The %1 "%2" cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>De waarde "%2" voor %1 is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
+        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>De waarde &quot;%2&quot; voor %1 is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
+    </message>
+    <message>
+        <source>Indefinitely</source>
+        <translation>Onbeperkt</translation>
+    </message>
+    <message>
+        <source>Microphone Fader lock</source>
+        <translation>Microfoonfader vergrendelen</translation>
+    </message>
+</context>
+<context>
+    <name>Player</name>
+    <message>
+        <source>Mixed mono/stereo</source>
+        <translation>Gemengd mono/stereo</translation>
+    </message>
+    <message>
+        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
+        <translation>De afspeellijst bevat mono- en stereobestanden. Wilt u naar een mono- of stereobestand renderen?</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Stereo</translation>
     </message>
 </context>
 <context>
@@ -1965,8 +2014,8 @@ Ze gelden tot het programma wordt afgesloten.</translation>
         <translation>bestemming</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by ":" and a port; for SIP a user, "@" and a host.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;bestemming&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Waar het station bereikbaar is: een hostnaam of adres, eventueel gevolgd door ":" en een poort; bij SIP een gebruiker, "@" en een host.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;bestemming&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Waar het station bereikbaar is: een hostnaam of adres, eventueel gevolgd door &quot;:&quot; en een poort; bij SIP een gebruiker, &quot;@&quot; en een host.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>protocol</source>
@@ -2025,7 +2074,7 @@ jitterbuffer (ms)</translation>
         <translation>dynamische jitter</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream's delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamische jitterbuffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Hoeveel ms de vertraging van de retourstream boven de jitterbuffer mag groeien als het netwerk slechter wordt (0 tot 9999; 0 houdt hem vast).&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
@@ -2049,8 +2098,8 @@ jitterbuffer (ms)</translation>
         <translation>stun</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally ":" and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Een STUN-server (host, eventueel ":" en een poort) waarmee het openbare adres van deze codec achter een router wordt gevonden; leeg voor geen.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Een STUN-server (host, eventueel &quot;:&quot; en een poort) waarmee het openbare adres van deze codec achter een router wordt gevonden; leeg voor geen.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>title</source>
@@ -2063,10 +2112,6 @@ jitterbuffer (ms)</translation>
     <message>
         <source>description</source>
         <translation>beschrijving</translation>
-    </message>
-    <message>
-        <source>Talk Back mode ( Push to Talk )</source>
-        <translation>Terugspreekmodus (push-to-talk)</translation>
     </message>
     <message>
         <source>Auto Record on</source>
@@ -2231,12 +2276,12 @@ volledig beeld</translation>
         <translation>30 fps</translation>
     </message>
     <message>
-        <source>The %1 may not hold line ends or the double quote (").</source>
-        <translation>Het veld "%1" mag geen regeleinden of dubbele aanhalingstekens (") bevatten.</translation>
+        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
+        <translation>Het veld &quot;%1&quot; mag geen regeleinden of dubbele aanhalingstekens (&quot;) bevatten.</translation>
     </message>
     <message>
         <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
-        <translation>Het veld "%1" mag alleen Latin-1-tekens bevatten: andere tekens kunnen bij het aanmelden niet worden verzonden.</translation>
+        <translation>Het veld &quot;%1&quot; mag alleen Latin-1-tekens bevatten: andere tekens kunnen bij het aanmelden niet worden verzonden.</translation>
     </message>
     <message>
         <source>Station not stored</source>
@@ -2254,7 +2299,11 @@ Station toch opslaan?</translation>
     </message>
     <message>
         <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>De poort %1 in het veld "%2" is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
+        <translation>De poort %1 in het veld &quot;%2&quot; is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
+    </message>
+    <message>
+        <source>Talk Back mode (Push to Talk)</source>
+        <translation>Terugspreekmodus (push-to-talk)</translation>
     </message>
 </context>
 <context>
@@ -2264,20 +2313,16 @@ Station toch opslaan?</translation>
         <translation>Bellen</translation>
     </message>
     <message>
-        <source>Dialog</source>
-        <translation>Dialoog</translation>
-    </message>
-    <message>
         <source>Done</source>
         <translation>Klaar</translation>
+    </message>
+    <message>
+        <source>Station added</source>
+        <translation>Station toegevoegd</translation>
     </message>
 </context>
 <context>
     <name>callwarning</name>
-    <message>
-        <source>Dialog</source>
-        <translation>Dialoog</translation>
-    </message>
     <message>
         <source>Pickup call</source>
         <translation>Oproep aannemen</translation>
@@ -2289,6 +2334,10 @@ Station toch opslaan?</translation>
     <message>
         <source>Reject</source>
         <translation>Weigeren</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Inkomende oproep</translation>
     </message>
 </context>
 <context>
@@ -2386,10 +2435,6 @@ Station toch opslaan?</translation>
     <message>
         <source>Output</source>
         <translation>Uitgang</translation>
-    </message>
-    <message>
-        <source>audio output list for Right Channle</source>
-        <translation>lijst met audio-uitgangen voor het rechterkanaal</translation>
     </message>
     <message>
         <source>Output for Right</source>
@@ -2491,6 +2536,10 @@ Station toch opslaan?</translation>
         <source>Error</source>
         <translation>Fout</translation>
     </message>
+    <message>
+        <source>audio output list for Right Channel</source>
+        <translation>lijst met audio-uitgangen voor het rechterkanaal</translation>
+    </message>
 </context>
 <context>
     <name>choosefile</name>
@@ -2582,21 +2631,13 @@ Alle bestanden verwijderen?</translation>
         <translation>Klaar</translation>
     </message>
     <message>
-        <source>Remove</source>
-        <translation>Verwijderen</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>Bijwerken</translation>
-    </message>
-    <message>
         <source>Delete Station</source>
         <translation>Station verwijderen</translation>
     </message>
     <message>
-        <source>Removing "%1",
+        <source>Removing &quot;%1&quot;,
 Are you sure ?</source>
-        <translation>"%1" wordt verwijderd,
+        <translation>&quot;%1&quot; wordt verwijderd,
 weet u het zeker?</translation>
     </message>
     <message>
@@ -2658,8 +2699,8 @@ Geef het een andere naam op uw webserver.</translation>
         <translation>Station niet opgeslagen</translation>
     </message>
     <message>
-        <source>The station "%1" was not saved to %2: %3.</source>
-        <translation>Het station "%1" is niet opgeslagen in %2: %3.</translation>
+        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
+        <translation>Het station &quot;%1&quot; is niet opgeslagen in %2: %3.</translation>
     </message>
     <message>
         <source>The phonebook download made no progress for %1 seconds: given up.</source>
@@ -2674,13 +2715,13 @@ Geef het een andere naam op uw webserver.</translation>
         <translation>Station niet toegevoegd</translation>
     </message>
     <message>
-        <source>The link's codec %1 cannot be used: the station "%2" is not added.</source>
-        <translation>De codec %1 van de link is niet bruikbaar: het station "%2" wordt niet toegevoegd.</translation>
+        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
+        <translation>De codec %1 van de link is niet bruikbaar: het station &quot;%2&quot; wordt niet toegevoegd.</translation>
     </message>
     <message>
-        <source>The station "%1" is not added: the phonebook "%2" is full.
+        <source>The station &quot;%1&quot; is not added: the phonebook &quot;%2&quot; is full.
 A phonebook lists at most %3 stations.</source>
-        <translation>Het station "%1" wordt niet toegevoegd: het telefoonboek "%2" is vol.
+        <translation>Het station &quot;%1&quot; wordt niet toegevoegd: het telefoonboek &quot;%2&quot; is vol.
 Een telefoonboek toont hoogstens %3 stations.</translation>
     </message>
     <message>
@@ -2692,6 +2733,28 @@ Een telefoonboek toont hoogstens %3 stations.</translation>
 The station list shows only %3 of them; the others stay in the file.</source>
         <translation>%1 bevat %2 stations.
 De stationslijst toont er maar %3; de andere blijven in het bestand.</translation>
+    </message>
+    <message>
+        <source>Station names shortened</source>
+        <translation>Stationsnamen ingekort</translation>
+    </message>
+    <message>
+        <source>Station names in %1 are longer than 255 bytes (%2 of them).
+The station list shows them shortened to fit.</source>
+        <translation>Stationsnamen in %1 zijn langer dan 255 bytes (%2 ervan).
+De stationslijst toont ze ingekort.</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bewerken</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Verwijderen</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Bijwerken</translation>
     </message>
 </context>
 <context>
@@ -2808,7 +2871,7 @@ Version history since your version %3:</source>
 Versiegeschiedenis sinds uw versie %3:</translation>
     </message>
     <message>
-        <source>The update server's answer is larger than a versions file can be (16 MiB): not read.</source>
+        <source>The update server&apos;s answer is larger than a versions file can be (16 MiB): not read.</source>
         <translation>Het antwoord van de updateserver is groter dan een versiebestand kan zijn (16 MiB): niet gelezen.</translation>
     </message>
 </context>
@@ -3310,6 +3373,10 @@ Versiegeschiedenis sinds uw versie %3:</translation>
         <source>Meta data retrieved from story %1</source>
         <translation>Metadata opgehaald uit item %1</translation>
     </message>
+    <message>
+        <source>Answer too long</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>x264thread</name>
@@ -3318,12 +3385,12 @@ Versiegeschiedenis sinds uw versie %3:</translation>
         <translation>x264thread: %1 in wachtrij</translation>
     </message>
     <message>
-        <source>Queue to large to catchup</source>
-        <translation>Wachtrij te lang om in te halen</translation>
-    </message>
-    <message>
         <source>Cannot allocate buffer</source>
         <translation>Kan buffer niet toewijzen</translation>
+    </message>
+    <message>
+        <source>Queue too large to catch up</source>
+        <translation>Wachtrij te lang om in te halen</translation>
     </message>
 </context>
 <context>

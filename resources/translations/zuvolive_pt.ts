@@ -147,22 +147,6 @@
 <context>
     <name>CLiveLib</name>
     <message>
-        <source>Mic off</source>
-        <translation>Micro desligado</translation>
-    </message>
-    <message>
-        <source>A connect is still under way.</source>
-        <translation>Ainda está a decorrer uma ligação.</translation>
-    </message>
-    <message>
-        <source>You can not call yourself</source>
-        <translation>Não pode ligar para si próprio</translation>
-    </message>
-    <message>
-        <source>The streaming server dropped the stream.</source>
-        <translation>O servidor de streaming interrompeu o fluxo.</translation>
-    </message>
-    <message>
         <source>Can not start audio I/O.
 Please check the sample-rate or connections.
 Input: %1
@@ -173,150 +157,47 @@ Entrada: %1
 Saída: %2</translation>
     </message>
     <message>
-        <source>Can not find server: </source>
-        <translation>Servidor não encontrado: </translation>
-    </message>
-    <message>
-        <source>
-Typing error maybe ?</source>
-        <translation>
-Talvez um erro de escrita?</translation>
-    </message>
-    <message>
-        <source>No server address filled in.
-Please fill in the URL or ip-address at the server field.</source>
-        <translation>Não foi indicado nenhum endereço de servidor.
-Indique o URL ou o endereço IP no campo do servidor.</translation>
-    </message>
-    <message>
-        <source>No relay account.
-Please fill in the relay user in the settings.</source>
-        <translation>Sem conta de retransmissão.
-Indique o utilizador de retransmissão nas opções.</translation>
-    </message>
-    <message>
-        <source>Can not open port </source>
-        <translation>Não é possível abrir a porta </translation>
-    </message>
-    <message>
-        <source> for listening</source>
-        <translation> para escuta</translation>
-    </message>
-    <message>
-        <source>Can not find any free server
-Please try again later?</source>
-        <translation>Nenhum servidor livre encontrado
-Tentar mais tarde?</translation>
-    </message>
-    <message>
-        <source>Can not join multicast group </source>
-        <translation>Não é possível aderir ao grupo multicast </translation>
-    </message>
-    <message>
-        <source>Can not open port %1</source>
-        <translation>Não é possível abrir a porta %1</translation>
-    </message>
-    <message>
-        <source>Unsupported settings.</source>
-        <translation>Definições não suportadas.</translation>
-    </message>
-    <message>
-        <source>Error in metadata.</source>
-        <translation>Erro nos metadados.</translation>
-    </message>
-    <message>
-        <source>Not enough memory.</source>
-        <translation>Memória insuficiente.</translation>
-    </message>
-    <message>
-        <source>Can not logon to: </source>
-        <translation>Não é possível iniciar sessão em: </translation>
-    </message>
-    <message>
-        <source>
-Error nr:</source>
-        <translation>
-Erro n.º:</translation>
-    </message>
-    <message>
-        <source>Wrong parameter in server settings.</source>
-        <translation>Parâmetro incorreto nas definições do servidor.</translation>
-    </message>
-    <message>
-        <source>Connect error: </source>
-        <translation>Erro de ligação: </translation>
-    </message>
-    <message>
-        <source>Codec busy.</source>
-        <translation>Codec ocupado.</translation>
-    </message>
-    <message>
-        <source>Codec refused.</source>
-        <translation>O codec recusou.</translation>
-    </message>
-    <message>
-        <source>No response from server: </source>
-        <translation>Sem resposta do servidor: </translation>
-    </message>
-    <message>
-        <source>
-May be shut down ?</source>
-        <translation>
-Talvez esteja desligado?</translation>
-    </message>
-    <message>
-        <source>Can not Register to SIP server.
-Username or password wrong ?</source>
-        <translation>Não é possível registar no servidor SIP.
-Nome de utilizador ou palavra-passe incorretos?</translation>
-    </message>
-    <message>
-        <source>No answer.</source>
-        <translation>Sem resposta.</translation>
-    </message>
-    <message>
         <source>Mic error</source>
         <translation>Erro do microfone</translation>
-    </message>
-    <message>
-        <source>Mixed mono/stereo</source>
-        <translation>Mono/estéreo misturados</translation>
-    </message>
-    <message>
-        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
-        <translation>A lista de reprodução contém ficheiros mono e estéreo. Quer gerar um ficheiro mono ou estéreo?</translation>
-    </message>
-    <message>
-        <source>Mono</source>
-        <translation>Mono</translation>
-    </message>
-    <message>
-        <source>Stereo</source>
-        <translation>Estéreo</translation>
     </message>
     <message>
         <source>Can not start video input, Maybe not connected ?</source>
         <translation>Não é possível iniciar a entrada de vídeo. Talvez não esteja ligada?</translation>
     </message>
     <message>
-        <source>the server's certificate does not name %1</source>
-        <translation>o certificado do servidor não corresponde a %1</translation>
-    </message>
-    <message>
-        <source>the server's certificate has expired</source>
-        <translation>o certificado do servidor expirou</translation>
-    </message>
-    <message>
-        <source>the server's certificate is not trusted</source>
-        <translation>o certificado do servidor não é fidedigno</translation>
-    </message>
-    <message>
         <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
         <translation>A porta %1 de %2 não pode ser usada: uma porta é um número de 1 a 65535.</translation>
     </message>
+</context>
+<context>
+    <name>CallControl</name>
     <message>
-        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>A porta RTP %1 das opções não pode ser usada: uma porta é um número de 1 a 65535.</translation>
+        <source>the server&apos;s certificate does not name %1</source>
+        <translation>o certificado do servidor não corresponde a %1</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate has expired</source>
+        <translation>o certificado do servidor expirou</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>o certificado do servidor não é fidedigno</translation>
+    </message>
+    <message>
+        <source>The streaming server dropped the stream.</source>
+        <translation>O servidor de streaming interrompeu o fluxo.</translation>
+    </message>
+    <message>
+        <source>Mic off</source>
+        <translation>Micro desligado</translation>
+    </message>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>Ainda está a decorrer uma ligação.</translation>
+    </message>
+    <message>
+        <source>You can not call yourself</source>
+        <translation>Não pode ligar para si próprio</translation>
     </message>
 </context>
 <context>
@@ -678,11 +559,11 @@ Eliminar todos os ficheiros?</translation>
         <translation>O servidor deixou de responder.</translation>
     </message>
     <message>
-        <source>Protocol "%1" is unknown</source>
-        <translation>O protocolo "%1" é desconhecido</translation>
+        <source>Protocol &quot;%1&quot; is unknown</source>
+        <translation>O protocolo &quot;%1&quot; é desconhecido</translation>
     </message>
     <message>
-        <source>The server's address is empty</source>
+        <source>The server&apos;s address is empty</source>
         <translation>O endereço do servidor está vazio</translation>
     </message>
     <message>
@@ -702,7 +583,7 @@ Eliminar todos os ficheiros?</translation>
         <translation>Operação cancelada</translation>
     </message>
     <message>
-        <source>The server's answer is not FTP.</source>
+        <source>The server&apos;s answer is not FTP.</source>
         <translation>A resposta do servidor não é FTP.</translation>
     </message>
     <message>
@@ -715,13 +596,126 @@ Eliminar todos os ficheiros?</translation>
     </message>
 </context>
 <context>
+    <name>HostLink</name>
+    <message>
+        <source>A connect is still under way.</source>
+        <translation>Ainda está a decorrer uma ligação.</translation>
+    </message>
+    <message>
+        <source>Can not find server: </source>
+        <translation>Servidor não encontrado: </translation>
+    </message>
+    <message>
+        <source>
+Typing error maybe ?</source>
+        <translation>
+Talvez um erro de escrita?</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address at the server field.</source>
+        <translation>Não foi indicado nenhum endereço de servidor.
+Indique o URL ou o endereço IP no campo do servidor.</translation>
+    </message>
+    <message>
+        <source>No relay account.
+Please fill in the relay user in the settings.</source>
+        <translation>Sem conta de retransmissão.
+Indique o utilizador de retransmissão nas opções.</translation>
+    </message>
+    <message>
+        <source>Can not open port </source>
+        <translation>Não é possível abrir a porta </translation>
+    </message>
+    <message>
+        <source> for listening</source>
+        <translation> para escuta</translation>
+    </message>
+    <message>
+        <source>Can not join multicast group </source>
+        <translation>Não é possível aderir ao grupo multicast </translation>
+    </message>
+    <message>
+        <source>Can not open port %1</source>
+        <translation>Não é possível abrir a porta %1</translation>
+    </message>
+    <message>
+        <source>Can not find any free server
+Please try again later?</source>
+        <translation>Nenhum servidor livre encontrado
+Tentar mais tarde?</translation>
+    </message>
+    <message>
+        <source>The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>A porta RTP %1 das opções não pode ser usada: uma porta é um número de 1 a 65535.</translation>
+    </message>
+    <message>
+        <source>Unsupported settings.</source>
+        <translation>Definições não suportadas.</translation>
+    </message>
+    <message>
+        <source>Error in metadata.</source>
+        <translation>Erro nos metadados.</translation>
+    </message>
+    <message>
+        <source>Not enough memory.</source>
+        <translation>Memória insuficiente.</translation>
+    </message>
+    <message>
+        <source>Can not logon to: </source>
+        <translation>Não é possível iniciar sessão em: </translation>
+    </message>
+    <message>
+        <source>
+Error nr:</source>
+        <translation>
+Erro n.º:</translation>
+    </message>
+    <message>
+        <source>Wrong parameter in server settings.</source>
+        <translation>Parâmetro incorreto nas definições do servidor.</translation>
+    </message>
+    <message>
+        <source>Connect error: </source>
+        <translation>Erro de ligação: </translation>
+    </message>
+    <message>
+        <source>Codec busy.</source>
+        <translation>Codec ocupado.</translation>
+    </message>
+    <message>
+        <source>Codec refused.</source>
+        <translation>O codec recusou.</translation>
+    </message>
+    <message>
+        <source>No response from server: </source>
+        <translation>Sem resposta do servidor: </translation>
+    </message>
+    <message>
+        <source>
+May be shut down ?</source>
+        <translation>
+Talvez esteja desligado?</translation>
+    </message>
+    <message>
+        <source>Can not Register to SIP server.
+Username or password wrong ?</source>
+        <translation>Não é possível registar no servidor SIP.
+Nome de utilizador ou palavra-passe incorretos?</translation>
+    </message>
+    <message>
+        <source>No answer.</source>
+        <translation>Sem resposta.</translation>
+    </message>
+</context>
+<context>
     <name>LiveBase</name>
     <message>
         <source>Can not load playlist</source>
         <translation>Não é possível carregar a lista de reprodução</translation>
     </message>
     <message>
-        <source>Maybe a referred file doesn't exist?</source>
+        <source>Maybe a referred file doesn&apos;t exist?</source>
         <translation>Talvez falte um ficheiro referido?</translation>
     </message>
     <message>
@@ -983,7 +977,7 @@ Mas esse utilizador parece não existir.</translation>
     </message>
     <message>
         <source>Call refused by SIP server.
-Maybe you're not registered ?</source>
+Maybe you&apos;re not registered ?</source>
         <translation>Chamada recusada pelo servidor SIP.
 Talvez não esteja registado?</translation>
     </message>
@@ -1021,6 +1015,18 @@ Já não há fluxo de entrada.</translation>
         <translation>Nível do microfone
 %1 dB</translation>
     </message>
+    <message>
+        <source>Format changed to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gap on air: %1 s of the microphone left out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Call on hold</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1029,76 +1035,20 @@ Já não há fluxo de entrada.</translation>
         <translation>ZUVO LIVE SE</translation>
     </message>
     <message>
-        <source>File</source>
-        <translation>Arquivo</translation>
-    </message>
-    <message>
-        <source>Add Phonebook</source>
-        <translation>Adicionar agenda</translation>
-    </message>
-    <message>
-        <source>Tools</source>
-        <translation>Ferramentas</translation>
-    </message>
-    <message>
-        <source>Presence</source>
-        <translation>Presença</translation>
-    </message>
-    <message>
-        <source>Open file for playing...</source>
-        <translation>Abrir arquivo para reproduzir...</translation>
-    </message>
-    <message>
         <source>L</source>
         <translation>L</translation>
-    </message>
-    <message>
-        <source>Choose file to record to...</source>
-        <translation>Escolher arquivo de gravação...</translation>
-    </message>
-    <message>
-        <source>From a file</source>
-        <translation>De um arquivo</translation>
-    </message>
-    <message>
-        <source>From the internet</source>
-        <translation>Da internet</translation>
-    </message>
-    <message>
-        <source>Add Station...</source>
-        <translation>Adicionar estação...</translation>
-    </message>
-    <message>
-        <source>Exit</source>
-        <translation>Sair</translation>
-    </message>
-    <message>
-        <source>Audio Editor</source>
-        <translation>Editor de áudio</translation>
     </message>
     <message>
         <source>E</source>
         <translation>E</translation>
     </message>
     <message>
-        <source>AFT</source>
-        <translation>AFT</translation>
-    </message>
-    <message>
         <source>U</source>
         <translation>U</translation>
     </message>
     <message>
-        <source>FTP</source>
-        <translation>FTP</translation>
-    </message>
-    <message>
         <source>F</source>
         <translation>F</translation>
-    </message>
-    <message>
-        <source>FT</source>
-        <translation>FT</translation>
     </message>
     <message>
         <source>File Transfer</source>
@@ -1109,36 +1059,16 @@ Já não há fluxo de entrada.</translation>
         <translation>T</translation>
     </message>
     <message>
-        <source>Scotty</source>
-        <translation>Scotty</translation>
-    </message>
-    <message>
-        <source>STORY</source>
-        <translation>STORY</translation>
-    </message>
-    <message>
         <source>Story transfer</source>
         <translation>Transferência de matéria</translation>
-    </message>
-    <message>
-        <source>Select a station...</source>
-        <translation>Escolher uma estação...</translation>
     </message>
     <message>
         <source>S</source>
         <translation>S</translation>
     </message>
     <message>
-        <source>Select audio I/O...</source>
-        <translation>Escolher E/S de áudio...</translation>
-    </message>
-    <message>
         <source>A</source>
         <translation>A</translation>
-    </message>
-    <message>
-        <source>Select video ...</source>
-        <translation>Escolher vídeo ...</translation>
     </message>
     <message>
         <source>Select video</source>
@@ -1147,34 +1077,6 @@ Já não há fluxo de entrada.</translation>
     <message>
         <source>V</source>
         <translation>V</translation>
-    </message>
-    <message>
-        <source>Options...</source>
-        <translation>Opções...</translation>
-    </message>
-    <message>
-        <source>About</source>
-        <translation>Sobre</translation>
-    </message>
-    <message>
-        <source>available</source>
-        <translation>disponível</translation>
-    </message>
-    <message>
-        <source>busy</source>
-        <translation>ocupado</translation>
-    </message>
-    <message>
-        <source>away</source>
-        <translation>ausente</translation>
-    </message>
-    <message>
-        <source>on the phone</source>
-        <translation>ao telefone</translation>
-    </message>
-    <message>
-        <source>offline</source>
-        <translation>offline</translation>
     </message>
     <message>
         <source>Language</source>
@@ -1195,10 +1097,6 @@ Já não há fluxo de entrada.</translation>
     <message>
         <source>Load PhoneBook</source>
         <translation>Carregar agenda</translation>
-    </message>
-    <message>
-        <source>Phone book loaded succesfully</source>
-        <translation>Agenda carregada com êxito</translation>
     </message>
     <message>
         <source>Added to station list:
@@ -1245,6 +1143,138 @@ Application needs to restart</source>
         <translation>Todos os dados restaurados
 
 A aplicação tem de ser reiniciada</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Arquivo</translation>
+    </message>
+    <message>
+        <source>Add Phone&amp;book</source>
+        <translation>A&amp;dicionar agenda</translation>
+    </message>
+    <message>
+        <source>&amp;Tools</source>
+        <translation>&amp;Ferramentas</translation>
+    </message>
+    <message>
+        <source>&amp;Presence</source>
+        <translation>&amp;Presença</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>A&amp;juda</translation>
+    </message>
+    <message>
+        <source>&amp;Open file for playing...</source>
+        <translation>&amp;Abrir arquivo para reproduzir...</translation>
+    </message>
+    <message>
+        <source>Choose file to &amp;record to...</source>
+        <translation>&amp;Escolher arquivo de gravação...</translation>
+    </message>
+    <message>
+        <source>From a &amp;file</source>
+        <translation>&amp;De um arquivo</translation>
+    </message>
+    <message>
+        <source>From the &amp;internet</source>
+        <translation>Da &amp;internet</translation>
+    </message>
+    <message>
+        <source>&amp;Add Station...</source>
+        <translation>Ad&amp;icionar estação...</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Sair</translation>
+    </message>
+    <message>
+        <source>Audio &amp;Editor</source>
+        <translation>&amp;Editor de áudio</translation>
+    </message>
+    <message>
+        <source>A&amp;FT</source>
+        <translation>A&amp;FT</translation>
+    </message>
+    <message>
+        <source>FT&amp;P</source>
+        <translation>FT&amp;P</translation>
+    </message>
+    <message>
+        <source>F&amp;T</source>
+        <translation>F&amp;T</translation>
+    </message>
+    <message>
+        <source>S&amp;cotty</source>
+        <translation>S&amp;cotty</translation>
+    </message>
+    <message>
+        <source>STO&amp;RY</source>
+        <translation>STO&amp;RY</translation>
+    </message>
+    <message>
+        <source>Select a &amp;station...</source>
+        <translation>Escolher &amp;uma estação...</translation>
+    </message>
+    <message>
+        <source>Select &amp;audio I/O...</source>
+        <translation>Escolher E/&amp;S de áudio...</translation>
+    </message>
+    <message>
+        <source>Select &amp;video ...</source>
+        <translation>Escolher &amp;vídeo ...</translation>
+    </message>
+    <message>
+        <source>&amp;Options...</source>
+        <translation>&amp;Opções...</translation>
+    </message>
+    <message>
+        <source>A&amp;bout</source>
+        <translation>So&amp;bre</translation>
+    </message>
+    <message>
+        <source>&amp;available</source>
+        <translation>&amp;disponível</translation>
+    </message>
+    <message>
+        <source>&amp;busy</source>
+        <translation>&amp;ocupado</translation>
+    </message>
+    <message>
+        <source>a&amp;way</source>
+        <translation>&amp;ausente</translation>
+    </message>
+    <message>
+        <source>on the &amp;phone</source>
+        <translation>ao &amp;telefone</translation>
+    </message>
+    <message>
+        <source>&amp;offline</source>
+        <translation>o&amp;ffline</translation>
+    </message>
+    <message>
+        <source>&amp;User guide</source>
+        <translation>&amp;Guia do utilizador</translation>
+    </message>
+    <message>
+        <source>F1</source>
+        <translation>F1</translation>
+    </message>
+    <message>
+        <source>Phone book loaded successfully</source>
+        <translation>Agenda carregada com êxito</translation>
+    </message>
+    <message>
+        <source>User guide</source>
+        <translation>Guia do utilizador</translation>
+    </message>
+    <message>
+        <source>The user guide (%1) is not installed beside the program.</source>
+        <translation>O guia do utilizador (%1) não está instalado junto ao programa.</translation>
+    </message>
+    <message>
+        <source>The desktop has no program to open the user guide %1.</source>
+        <translation>O ambiente de trabalho não tem nenhum programa para abrir o guia do utilizador %1.</translation>
     </message>
 </context>
 <context>
@@ -1377,10 +1407,6 @@ CUE</translation>
         <translation>por ano</translation>
     </message>
     <message>
-        <source>Indefinitly</source>
-        <translation>Indefinidamente</translation>
-    </message>
-    <message>
         <source>SIP</source>
         <translation>SIP</translation>
     </message>
@@ -1417,16 +1443,16 @@ CUE</translation>
         <translation>nome</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;servidor&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;server&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;servidor&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;utilizador&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;user&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;utilizador&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;palavra-passe&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;password&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;palavra-passe&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>General</source>
@@ -1477,8 +1503,8 @@ CUE</translation>
         <translation>Remover servidor</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;URL&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>directory</source>
@@ -1513,12 +1539,12 @@ CUE</translation>
         <translation>Nome próprio</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Apelido&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Surname&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Apelido&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefone&lt;span style=" color:#ff0000;"&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telephone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;Telefone&lt;span style=&quot; color:#ff0000;&quot;&gt;*&lt;/span&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>Story</source>
@@ -1583,10 +1609,6 @@ CUE</translation>
     <message>
         <source>Microphone Fader as Level Control</source>
         <translation>Fader do microfone como controlo de nível</translation>
-    </message>
-    <message>
-        <source>Microphone Fader  lock</source>
-        <translation>Bloquear fader do microfone</translation>
     </message>
     <message>
         <source>Mic Mute instead of Cue</source>
@@ -1724,7 +1746,7 @@ CUE</translation>
         <source>The %1 holds a character that cannot be stored.
 
 User names and passwords may only hold Western European (Latin-1) letters, digits and signs.</source>
-        <translation>O campo "%1" contém um carácter que não pode ser guardado.
+        <translation>O campo &quot;%1&quot; contém um carácter que não pode ser guardado.
 
 Os nomes de utilizador e as palavras-passe só podem conter letras, algarismos e sinais da Europa Ocidental (Latin-1).</translation>
     </message>
@@ -1775,8 +1797,35 @@ Aplicam-se até o programa terminar.</translation>
         <translation>Porta Ember+</translation>
     </message>
     <message>
-        <source>The %1 "%2" cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>O valor "%2" de %1 não pode ser usado: uma porta é um número de 1 a 65535.</translation>
+        <source>The %1 &quot;%2&quot; cannot be used: a port is a number from 1 to 65535.</source>
+        <translation>O valor &quot;%2&quot; de %1 não pode ser usado: uma porta é um número de 1 a 65535.</translation>
+    </message>
+    <message>
+        <source>Indefinitely</source>
+        <translation>Indefinidamente</translation>
+    </message>
+    <message>
+        <source>Microphone Fader lock</source>
+        <translation>Bloquear fader do microfone</translation>
+    </message>
+</context>
+<context>
+    <name>Player</name>
+    <message>
+        <source>Mixed mono/stereo</source>
+        <translation>Mono/estéreo misturados</translation>
+    </message>
+    <message>
+        <source>Playlist contains mono and stereo files. Do you want to render to a mono or stereo file ?</source>
+        <translation>A lista de reprodução contém ficheiros mono e estéreo. Quer gerar um ficheiro mono ou estéreo?</translation>
+    </message>
+    <message>
+        <source>Mono</source>
+        <translation>Mono</translation>
+    </message>
+    <message>
+        <source>Stereo</source>
+        <translation>Estéreo</translation>
     </message>
 </context>
 <context>
@@ -1965,8 +2014,8 @@ Aplicam-se até o programa terminar.</translation>
         <translation>destino</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by ":" and a port; for SIP a user, "@" and a host.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destino&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Onde a estação é contactada: um nome de anfitrião ou endereço, seguido opcionalmente de ":" e uma porta; para SIP, um utilizador, "@" e um anfitrião.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;destination&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Where the station is reached: a host name or address, optionally followed by &quot;:&quot; and a port; for SIP a user, &quot;@&quot; and a host.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;destino&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Onde a estação é contactada: um nome de anfitrião ou endereço, seguido opcionalmente de &quot;:&quot; e uma porta; para SIP, um utilizador, &quot;@&quot; e um anfitrião.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>protocol</source>
@@ -2025,7 +2074,7 @@ dinâmico (ms)</translation>
         <translation>jitter dinâmico</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream's delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;dynamic jitter buffer&lt;/b&gt;&lt;/p&gt;&lt;p&gt;How far, in ms, the return stream&apos;s delay may grow beyond the jitter buffer when the network gets worse (0 to 9999; 0 keeps it fixed).&lt;/p&gt;&lt;/html&gt;</source>
         <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;buffer de jitter dinâmico&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Quanto pode crescer, em ms, o atraso do fluxo de retorno além do buffer de jitter quando a rede piora (0 a 9999; 0 mantém-no fixo).&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
@@ -2049,8 +2098,8 @@ dinâmico (ms)</translation>
         <translation>stun</translation>
     </message>
     <message>
-        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally ":" and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
-        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Um servidor STUN (anfitrião, opcionalmente ":" e uma porta) através do qual se descobre o endereço público deste codec atrás de um router; vazio para nenhum.&lt;/p&gt;&lt;/html&gt;</translation>
+        <source>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;A STUN server (host, optionally &quot;:&quot; and a port) through which the public address of this codec is found behind a router; empty for none.&lt;/p&gt;&lt;/html&gt;</source>
+        <translation>&lt;html&gt;&lt;p&gt;&lt;b&gt;stun&lt;/b&gt;&lt;/p&gt;&lt;p&gt;Um servidor STUN (anfitrião, opcionalmente &quot;:&quot; e uma porta) através do qual se descobre o endereço público deste codec atrás de um router; vazio para nenhum.&lt;/p&gt;&lt;/html&gt;</translation>
     </message>
     <message>
         <source>title</source>
@@ -2063,10 +2112,6 @@ dinâmico (ms)</translation>
     <message>
         <source>description</source>
         <translation>descrição</translation>
-    </message>
-    <message>
-        <source>Talk Back mode ( Push to Talk )</source>
-        <translation>Modo intercomunicação (premir para falar)</translation>
     </message>
     <message>
         <source>Auto Record on</source>
@@ -2231,12 +2276,12 @@ imagem completa</translation>
         <translation>30 fps</translation>
     </message>
     <message>
-        <source>The %1 may not hold line ends or the double quote (").</source>
-        <translation>O campo "%1" não pode conter quebras de linha nem aspas duplas (").</translation>
+        <source>The %1 may not hold line ends or the double quote (&quot;).</source>
+        <translation>O campo &quot;%1&quot; não pode conter quebras de linha nem aspas duplas (&quot;).</translation>
     </message>
     <message>
         <source>The %1 may only hold Latin-1 characters: other characters cannot be sent at log-on.</source>
-        <translation>O campo "%1" só pode conter caracteres Latin-1: os outros caracteres não podem ser enviados no início de sessão.</translation>
+        <translation>O campo &quot;%1&quot; só pode conter caracteres Latin-1: os outros caracteres não podem ser enviados no início de sessão.</translation>
     </message>
     <message>
         <source>Station not stored</source>
@@ -2254,7 +2299,11 @@ Guardar a estação mesmo assim?</translation>
     </message>
     <message>
         <source>The port %1 of the %2 cannot be used: a port is a number from 1 to 65535.</source>
-        <translation>A porta %1 do campo "%2" não pode ser usada: uma porta é um número de 1 a 65535.</translation>
+        <translation>A porta %1 do campo &quot;%2&quot; não pode ser usada: uma porta é um número de 1 a 65535.</translation>
+    </message>
+    <message>
+        <source>Talk Back mode (Push to Talk)</source>
+        <translation>Modo intercomunicação (premir para falar)</translation>
     </message>
 </context>
 <context>
@@ -2264,20 +2313,16 @@ Guardar a estação mesmo assim?</translation>
         <translation>Ligar</translation>
     </message>
     <message>
-        <source>Dialog</source>
-        <translation>Diálogo</translation>
-    </message>
-    <message>
         <source>Done</source>
         <translation>Concluído</translation>
+    </message>
+    <message>
+        <source>Station added</source>
+        <translation>Estação adicionada</translation>
     </message>
 </context>
 <context>
     <name>callwarning</name>
-    <message>
-        <source>Dialog</source>
-        <translation>Diálogo</translation>
-    </message>
     <message>
         <source>Pickup call</source>
         <translation>Atender chamada</translation>
@@ -2289,6 +2334,10 @@ Guardar a estação mesmo assim?</translation>
     <message>
         <source>Reject</source>
         <translation>Recusar</translation>
+    </message>
+    <message>
+        <source>Incoming call</source>
+        <translation>Chamada recebida</translation>
     </message>
 </context>
 <context>
@@ -2386,10 +2435,6 @@ Guardar a estação mesmo assim?</translation>
     <message>
         <source>Output</source>
         <translation>Saída</translation>
-    </message>
-    <message>
-        <source>audio output list for Right Channle</source>
-        <translation>lista de saídas de áudio para o canal direito</translation>
     </message>
     <message>
         <source>Output for Right</source>
@@ -2491,6 +2536,10 @@ Guardar a estação mesmo assim?</translation>
         <source>Error</source>
         <translation>Erro</translation>
     </message>
+    <message>
+        <source>audio output list for Right Channel</source>
+        <translation>lista de saídas de áudio para o canal direito</translation>
+    </message>
 </context>
 <context>
     <name>choosefile</name>
@@ -2582,21 +2631,13 @@ Eliminar todos os ficheiros?</translation>
         <translation>Concluído</translation>
     </message>
     <message>
-        <source>Remove</source>
-        <translation>Remover</translation>
-    </message>
-    <message>
-        <source>Update</source>
-        <translation>Atualizar</translation>
-    </message>
-    <message>
         <source>Delete Station</source>
         <translation>Eliminar estação</translation>
     </message>
     <message>
-        <source>Removing "%1",
+        <source>Removing &quot;%1&quot;,
 Are you sure ?</source>
-        <translation>A remover "%1",
+        <translation>A remover &quot;%1&quot;,
 tem a certeza?</translation>
     </message>
     <message>
@@ -2658,8 +2699,8 @@ Mude-lhe o nome no seu servidor web.</translation>
         <translation>Estação não guardada</translation>
     </message>
     <message>
-        <source>The station "%1" was not saved to %2: %3.</source>
-        <translation>A estação "%1" não foi guardada em %2: %3.</translation>
+        <source>The station &quot;%1&quot; was not saved to %2: %3.</source>
+        <translation>A estação &quot;%1&quot; não foi guardada em %2: %3.</translation>
     </message>
     <message>
         <source>The phonebook download made no progress for %1 seconds: given up.</source>
@@ -2674,13 +2715,13 @@ Mude-lhe o nome no seu servidor web.</translation>
         <translation>Estação não adicionada</translation>
     </message>
     <message>
-        <source>The link's codec %1 cannot be used: the station "%2" is not added.</source>
-        <translation>O codec %1 da ligação não pode ser usado: a estação "%2" não é adicionada.</translation>
+        <source>The link&apos;s codec %1 cannot be used: the station &quot;%2&quot; is not added.</source>
+        <translation>O codec %1 da ligação não pode ser usado: a estação &quot;%2&quot; não é adicionada.</translation>
     </message>
     <message>
-        <source>The station "%1" is not added: the phonebook "%2" is full.
+        <source>The station &quot;%1&quot; is not added: the phonebook &quot;%2&quot; is full.
 A phonebook lists at most %3 stations.</source>
-        <translation>A estação "%1" não é adicionada: a agenda "%2" está cheia.
+        <translation>A estação &quot;%1&quot; não é adicionada: a agenda &quot;%2&quot; está cheia.
 Uma agenda lista no máximo %3 estações.</translation>
     </message>
     <message>
@@ -2692,6 +2733,28 @@ Uma agenda lista no máximo %3 estações.</translation>
 The station list shows only %3 of them; the others stay in the file.</source>
         <translation>%1 contém %2 estações.
 A lista de estações mostra apenas %3; as restantes ficam no ficheiro.</translation>
+    </message>
+    <message>
+        <source>Station names shortened</source>
+        <translation>Nomes de estação encurtados</translation>
+    </message>
+    <message>
+        <source>Station names in %1 are longer than 255 bytes (%2 of them).
+The station list shows them shortened to fit.</source>
+        <translation>Há nomes de estação em %1 com mais de 255 bytes (%2).
+A lista de estações mostra-os encurtados.</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Editar</translation>
+    </message>
+    <message>
+        <source>&amp;Remove</source>
+        <translation>&amp;Remover</translation>
+    </message>
+    <message>
+        <source>&amp;Update</source>
+        <translation>&amp;Atualizar</translation>
     </message>
 </context>
 <context>
@@ -2808,7 +2871,7 @@ Version history since your version %3:</source>
 Histórico de versões desde a sua versão %3:</translation>
     </message>
     <message>
-        <source>The update server's answer is larger than a versions file can be (16 MiB): not read.</source>
+        <source>The update server&apos;s answer is larger than a versions file can be (16 MiB): not read.</source>
         <translation>A resposta do servidor de atualizações é maior do que um ficheiro de versões pode ser (16 MiB): não lida.</translation>
     </message>
 </context>
@@ -3310,6 +3373,10 @@ Histórico de versões desde a sua versão %3:</translation>
         <source>Meta data retrieved from story %1</source>
         <translation>Metadados obtidos da matéria %1</translation>
     </message>
+    <message>
+        <source>Answer too long</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>x264thread</name>
@@ -3318,12 +3385,12 @@ Histórico de versões desde a sua versão %3:</translation>
         <translation>x264thread: %1 em fila</translation>
     </message>
     <message>
-        <source>Queue to large to catchup</source>
-        <translation>Fila demasiado longa para recuperar</translation>
-    </message>
-    <message>
         <source>Cannot allocate buffer</source>
         <translation>Não é possível alocar o buffer</translation>
+    </message>
+    <message>
+        <source>Queue too large to catch up</source>
+        <translation>Fila demasiado longa para recuperar</translation>
     </message>
 </context>
 <context>

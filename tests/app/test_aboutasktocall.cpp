@@ -93,6 +93,7 @@ TEST(AskToCall, TheFormAndTheOrderOfItsSignals)
 {
     asktocall dialog;
     EXPECT_EQ(dialog.objectName(), QStringLiteral("asktocall"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Station added"));
     EXPECT_EQ(dialog.size(), QSize(491, 143));
     EXPECT_EQ(dialog.message(), QStringLiteral("TextLabel"));
     EXPECT_EQ(Button(&dialog, "call")->text(), QStringLiteral("Call"));

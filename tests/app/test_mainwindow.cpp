@@ -131,8 +131,8 @@ TEST_F(MainWindowTest, FormMenusAndActions)
     QStringList menus;
     for (QAction* action : window->menuBar()->actions())
         menus << action->menu()->objectName() + "=" + action->text();
-    EXPECT_EQ(menus, QStringList({"menuFile=File", "menuTools=Tools", "menuPresence=Presence"}));
-    EXPECT_EQ(ui->menuGet_Phonebook->title(), "Add Phonebook");
+    EXPECT_EQ(menus, QStringList({"menuFile=&File", "menuTools=&Tools", "menuPresence=&Presence", "menuHelp=&Help"}));
+    EXPECT_EQ(ui->menuGet_Phonebook->title(), "Add Phone&book");
 
     EXPECT_EQ(Titles(ui->menuFile->actions()),
               QStringList({"actionOpen_file_for_playing", "actionChoose_file_for_recording", "-", "",
@@ -145,6 +145,7 @@ TEST_F(MainWindowTest, FormMenusAndActions)
                            "actionSelect_video_I_O", "actionOptions", "-", "actionAbout"}));
     EXPECT_EQ(Titles(ui->menuPresence->actions()), QStringList({"actionAvailable", "actionBusy", "actionAway",
                                                                 "actionOn_the_phone", "actionOffline"}));
+    EXPECT_EQ(Titles(ui->menuHelp->actions()), QStringList({"actionUser_guide"}));
 
     // Texts, shortcuts and visibility after construction.
     struct Row {
@@ -154,23 +155,24 @@ TEST_F(MainWindowTest, FormMenusAndActions)
         const char* toolTip;
         bool visible;
     } rows[] = {
-        {ui->actionOpen_file_for_playing, "Open file for playing...", "L", nullptr, false},
-        {ui->actionChoose_file_for_recording, "Choose file to record to...", "", nullptr, false},
-        {ui->actionFrom_file, "From a file", "", nullptr, true},
-        {ui->actionFrom_internet, "From the internet", "", nullptr, true},
-        {ui->actionAdd_Station, "Add Station...", "", nullptr, true},
-        {ui->actionExit, "Exit", "", nullptr, true},
-        {ui->actionAudio_Editor, "Audio Editor", "E", nullptr, false},
-        {ui->actionAFT, "DigaMailbox", "D", nullptr, false},
-        {ui->actionFTP, "FTP", "F", nullptr, false},
-        {ui->actionFT, "FT", "T", "File Transfer", false},
-        {ui->actionDIRA, "Scotty", "I", nullptr, false},
-        {ui->actionSTORY, "STORY", "T", "Story transfer", false},
-        {ui->actionSelect_a_station, "Select a station...", "S", nullptr, true},
-        {ui->actionSelect_audio_I_O, "Select audio I/O...", "A", nullptr, true},
-        {ui->actionSelect_video_I_O, "Select video ...", "V", "Select video", true},
-        {ui->actionOptions, "Options...", "", nullptr, true},
-        {ui->actionAbout, "About", "", nullptr, true},
+        {ui->actionOpen_file_for_playing, "&Open file for playing...", "L", nullptr, false},
+        {ui->actionChoose_file_for_recording, "Choose file to &record to...", "", nullptr, false},
+        {ui->actionFrom_file, "From a &file", "", nullptr, true},
+        {ui->actionFrom_internet, "From the &internet", "", nullptr, true},
+        {ui->actionAdd_Station, "&Add Station...", "", nullptr, true},
+        {ui->actionExit, "E&xit", "", nullptr, true},
+        {ui->actionAudio_Editor, "Audio &Editor", "E", nullptr, false},
+        {ui->actionAFT, "&DigaMailbox", "D", nullptr, false},
+        {ui->actionFTP, "FT&P", "F", nullptr, false},
+        {ui->actionFT, "F&T", "T", "File Transfer", false},
+        {ui->actionDIRA, "S&cotty", "I", nullptr, false},
+        {ui->actionSTORY, "STO&RY", "T", "Story transfer", false},
+        {ui->actionSelect_a_station, "Select a &station...", "S", nullptr, true},
+        {ui->actionSelect_audio_I_O, "Select &audio I/O...", "A", nullptr, true},
+        {ui->actionSelect_video_I_O, "Select &video ...", "V", "Select video", true},
+        {ui->actionOptions, "&Options...", "", nullptr, true},
+        {ui->actionAbout, "A&bout", "", nullptr, true},
+        {ui->actionUser_guide, "&User guide", "F1", nullptr, true},
     };
     for (const Row& row : rows) {
         const std::string name = row.action->objectName().toStdString();
@@ -737,9 +739,9 @@ TEST_F(MainWindowTest, LanguageChangeReappliesTheForm)
         const char* exit;
         bool translated;
     } steps[] = {
-        {QLocale::German, "Datei", "Beenden", true},
-        {QLocale::French, "Fichier", "Quitter", true},
-        {QLocale::English, "File", "Exit", false},
+        {QLocale::German, "&Datei", "&Beenden", true},
+        {QLocale::French, "&Fichier", "&Quitter", true},
+        {QLocale::English, "&File", "E&xit", false},
     };
     for (const auto& step : steps) {
         options->languageSet = step.language;
@@ -750,7 +752,7 @@ TEST_F(MainWindowTest, LanguageChangeReappliesTheForm)
         EXPECT_EQ(ui->actionExit->text(), QString::fromUtf8(step.exit));
         EXPECT_EQ(window->windowTitle(), "ZUVO LIVE SE");
         // The form's own texts and shortcuts come back with a new language.
-        EXPECT_EQ(ui->actionAFT->text(), "AFT");
+        EXPECT_EQ(ui->actionAFT->text(), "A&FT");
         EXPECT_EQ(ui->actionAFT->shortcut().toString(), "U");
     }
 }
@@ -787,7 +789,7 @@ TEST_F(MainWindowTest, LanguageWithoutTranslation)
         window->NewOptions();
         EXPECT_EQ(window->ui->actionAFT->text(), "marker");
     }
-    EXPECT_EQ(window->ui->menuFile->title(), "File");
+    EXPECT_EQ(window->ui->menuFile->title(), "&File");
     SetMessageBoxRunner(nullptr);
 }
 

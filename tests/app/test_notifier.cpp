@@ -133,7 +133,7 @@ TEST(Notifier, TheFormAndThePlatformAnswers)
     callwarning dialog;
     EXPECT_EQ(dialog.objectName(), QStringLiteral("callwarning"));
     EXPECT_EQ(dialog.size(), QSize(400, 190));
-    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Dialog"));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Incoming call"));
     EXPECT_EQ(dialog.message(), QStringLiteral("TextLabel"));
     const std::pair<const char*, const char*> buttons[] = {
         {"pickup", "Pickup call"}, {"ignore", "Ignore"}, {"reject", "Reject"}};

@@ -1,6 +1,6 @@
 // Phonebook CSV reader and writer on arbitrary files: no read or write
 // outside a buffer, and every station read can be written and read back as
-// one row with its texts unchanged.
+// one row with every field unchanged.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/phonebook/phonebookcsv.h"
+#include "tests/engine/phonebook/phonebooktesthelpers.h"
 
 namespace {
 
@@ -62,14 +63,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int32_t again = 0;
         StationProfile** reread = LoadPhonebookCsv(results.get(), book, length, &again, 0, 0);
         Check(again == 1);
-        const StationProfile& copy = *reread[0];
+        StationProfile copy = *reread[0];
         Check(SameText(copy.name, station.name) && SameText(copy.server, station.server) &&
               SameText(copy.user, station.user) && SameText(copy.password, station.password) &&
               SameText(copy.mount, station.mount) && SameText(copy.folder, station.folder) &&
               SameText(copy.secureSeed, station.secureSeed) && SameText(copy.stunServer, station.stunServer));
         // A negative bitrate reads as kbit/s again: the format's own rule.
-        Check(copy.protocol == station.protocol && copy.extraJitterMs == station.extraJitterMs);
         Check(station.bitrate < 0 || copy.bitrate == station.bitrate);
+        Check(station.compBitrate < 0 || copy.compBitrate == station.compBitrate);
+        Check(station.reqBitrate < 0 || copy.reqBitrate == station.reqBitrate);
+        copy.bitrate = station.bitrate;
+        copy.compBitrate = station.compBitrate;
+        copy.reqBitrate = station.reqBitrate;
+        // Every other field as it was read.
+        Check(StationDifferences(copy, station).empty());
     }
     return 0;
 }

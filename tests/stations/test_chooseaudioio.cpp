@@ -182,7 +182,7 @@ TEST_F(AudioChooserStore, TheFormOnItsFirstShow)
         {"AudioInput", "audio input list"},
         {"AudioInput_R", "audio input list for Left channel"},
         {"AudioOutput", "audio output list"},
-        {"AudioOutput_R", "audio output list for Right Channle"},
+        {"AudioOutput_R", "audio output list for Right Channel"},
         {"valueLatency", "Wasapi Latency"},
     };
     for (const auto& a : accessible)

@@ -10,6 +10,7 @@
 #include "stations/choosestation.h"
 #include "stations/stationlistfixture.h"
 #include "stations/stationtestdata.h"
+#include "tests/engine/phonebook/phonebooktesthelpers.h"
 #include "windowbase/messagebox.h"
 #include "windowbase/processvalues.h"
 #include "tests/support/qtprint.h"
@@ -321,6 +322,69 @@ TEST_F(StationList, AFileBeyondThePhonebookLimitIsSaidAtLoadAndSavedWhole)
     EXPECT_STREQ(again->Station(kLocalPhonebook, 20)->name, "Edited");
 }
 
+// The list shows every station of the local phonebook unlocked, ungrouped
+// and answering in the caller's format; a save after an edit of another
+// station still writes each field as the file held it.
+TEST_F(StationList, WhatTheListShowsOtherwiseIsWrittenBackAsTheFileHadIt)
+{
+    const QByteArray file = "profile,Server,Protocol,Encoder,Answer mode,Locked,Folder,Stream Title\r\n"
+                            "Studio A,a.test,sip,G722,force format,yes,News,Morning\r\n"
+                            "Desk,desk.test,rtp,G722,symmetric,no,,\r\n";
+    Write(Book("local.csv"), file);
+    const std::vector<StationProfile> asRead = LoadCsv(file.toStdString());
+    ASSERT_EQ(asRead.size(), 2u);
+    auto list = MakeList();
+    ASSERT_EQ(list->StationCount(kLocalPhonebook), 2);
+    const StationProfile* shown = list->Station(kLocalPhonebook, 0);
+    EXPECT_EQ(shown->answerMode, kStationAnswerSymmetric);
+    EXPECT_EQ(shown->locked, 0);
+    EXPECT_STREQ(shown->folder, "");
+    StationProfile edited = *list->Station(kLocalPhonebook, 1);
+    std::snprintf(edited.server, sizeof edited.server, "%s", "desk2.test");
+    EXPECT_TRUE(list->AddStation(kLocalPhonebook, edited, 1));
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    list.reset();
+
+    const QList<StationProfile> saved = ReadBack("local.csv");
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_EQ(StationDifferences(asRead[0], saved[0]), "") << Read("local.csv").toStdString();
+    EXPECT_STREQ(saved[1].server, "desk2.test");
+}
+
+// Names longer than a field keep their longest beginning of whole
+// characters, one box per load says so, and the next save keeps them cut:
+// the start after it says nothing.
+TEST_F(StationList, LongNamesAreShortenedAndSaidOnce)
+{
+    QByteArray longName;
+    for (int i = 0; i < 127; ++i)
+        longName += "\xC3\xA9"; // 254 bytes
+    const QByteArray cutInTheMiddle = longName + "\xE2\x82\xAC tail"; // the euro sign crosses byte 255
+    const QByteArray fitsWhole = longName + "Z more";
+    Write(Book("local.csv"), "profile,Server,Protocol,Encoder\r\n" + cutInTheMiddle + ",a.test,rtp,G722\r\n" +
+                                 "Desk,desk.test,rtp,G722\r\n\"" + fitsWhole + "\",b.test,rtp,G722\r\n");
+    boxes.clear();
+    auto list = MakeList();
+    EXPECT_EQ(boxes.join('\n').toStdString(),
+              "Station names shortened: Station names in local.csv are longer than 255 bytes (2 of them).\n"
+              "The station list shows them shortened to fit.");
+    ASSERT_EQ(list->StationCount(kLocalPhonebook), 3);
+    EXPECT_EQ(QByteArray(list->Station(kLocalPhonebook, 0)->name), longName);
+    EXPECT_EQ(QByteArray(list->Station(kLocalPhonebook, 2)->name), longName + "Z");
+    EXPECT_STREQ(list->Station(kLocalPhonebook, 0)->server, "a.test");
+    StationProfile edited = *list->Station(kLocalPhonebook, 1);
+    std::snprintf(edited.server, sizeof edited.server, "%s", "desk2.test");
+    EXPECT_TRUE(list->AddStation(kLocalPhonebook, edited, 1));
+    list.reset();
+
+    boxes.clear();
+    auto again = MakeList();
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    ASSERT_EQ(again->StationCount(kLocalPhonebook), 3);
+    EXPECT_EQ(QByteArray(again->Station(kLocalPhonebook, 0)->name), longName);
+    EXPECT_EQ(QByteArray(again->Station(kLocalPhonebook, 2)->name), longName + "Z");
+}
+
 // A new station for a phonebook that lists as many stations as it can (a
 // station from the editor, a "zuvo:" link, while live or not) is not added,
 // and a box says so: the list, the file and the current station stay as
@@ -442,7 +506,8 @@ TEST_F(StationList, TheLinkFileKeepsItsGroupsThroughEverySave)
 // front of the header, and a text with a line break is quoted across lines.
 // Every station is listed by its name, an edit of another station saves the
 // file with nothing added (no station made of a text's second line), every
-// text kept, and the mark kept in front.
+// field of every station kept (whichever columns the file had), and the mark
+// kept in front.
 TEST_F(StationList, SpreadsheetFilesKeepTheirStationsThroughASave)
 {
     const QByteArray header = "profile,Server,User,Password,Description,Protocol,Encoder,Bitrate\r\n";
@@ -467,6 +532,11 @@ TEST_F(StationList, SpreadsheetFilesKeepTheirStationsThroughASave)
         {"doubled quotes inside quotes", header + "\"Studio \"\"A\"\"\",a.test,,,\"say \"\"hi\"\",\nthen go\",rtp,G722,64\r\n"
                                                   "\"Desk\",desk.test,,,\"room \"\"2\",rtp,G722,64\r\n",
          {"Studio A", "Desk"}, "say hi,\nthen go"},
+        {"line break in the last column",
+         "profile,Server,User,Password,Protocol,Encoder,Bitrate,Sample-rate,Mode,Description\r\n"
+         "Studio A,a.test,,,sip,G722,64,32000,stereo,\"first line\nsecond line\"\r\n"
+         "Desk,desk.test,,,rtp,Opus Audio,128,48000,mono,\"one\r\nmore\"\r\n",
+         {"Studio A", "Desk"}, "first line\nsecond line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -476,6 +546,7 @@ TEST_F(StationList, SpreadsheetFilesKeepTheirStationsThroughASave)
         ASSERT_EQ(Names(*list, kLinkPhonebook).join('|').toStdString(), c.names.join('|').toStdString());
         EXPECT_TRUE(list->selectProfilebyName(c.names[0]));
         EXPECT_EQ(QByteArray(list->Station(kLinkPhonebook, 0)->description), c.firstDescription);
+        const StationProfile first = *list->Station(kLinkPhonebook, 0);
         StationProfile edited = *list->Station(kLinkPhonebook, 1);
         std::snprintf(edited.server, sizeof edited.server, "%s", "desk2.test");
         EXPECT_TRUE(list->AddStation(kLinkPhonebook, edited, 1));
@@ -491,6 +562,8 @@ TEST_F(StationList, SpreadsheetFilesKeepTheirStationsThroughASave)
         EXPECT_STREQ(stations[0].server, c.file.contains("koeln") ? "koeln.test" : "a.test");
         EXPECT_STREQ(stations[1].name, "Desk");
         EXPECT_STREQ(stations[1].server, "desk2.test");
+        EXPECT_EQ(StationDifferences(first, stations[0]), "") << saved.toStdString();
+        EXPECT_EQ(StationDifferences(edited, stations[1]), "") << saved.toStdString();
         auto again = MakeList();
         EXPECT_EQ(Names(*again, kLinkPhonebook).join('|').toStdString(), c.names.join('|').toStdString());
     }
@@ -678,7 +751,7 @@ TEST_F(StationList, RemovingStations)
     QTreeWidgetItem* row = RowNamed(*list, "Call the Zuvo office");
     ASSERT_NE(row, nullptr);
     list->on_StationList_customContextMenuRequested(list->tree()->visualItemRect(row).center());
-    EXPECT_EQ(offered, QStringList({"Edit"}));
+    EXPECT_EQ(offered, QStringList({"&Edit"}));
     list->hide();
 
     // The button asks, and removes on OK.

@@ -185,8 +185,8 @@ TEST_F(OptionsDialog, TheEditionShowsOnlyItsGroups)
                                 ui->uploadPassword, ui->DIRA_password})
         EXPECT_EQ(password->echoMode(), QLineEdit::PasswordEchoOnEdit) << password->objectName().toStdString();
     EXPECT_EQ(ui->AFT->text(), "DigaMailbox");
-    EXPECT_EQ(ui->micsliderlock->text(), "Microphone Fader  lock");
-    EXPECT_EQ(Items(ui->LoggingDays).last(), "Indefinitly");
+    EXPECT_EQ(ui->micsliderlock->text(), "Microphone Fader lock");
+    EXPECT_EQ(Items(ui->LoggingDays).last(), "Indefinitely");
     EXPECT_NE(options->findChild<QLabel*>("zuvo__user_label"), nullptr);
     EXPECT_FALSE(ui->sipTlsAnyCertificate->isChecked()) << "the registrar's certificate is checked by default";
     EXPECT_EQ(Items(ui->presencemax), QStringList({"Last 5 Connected", "All"}));

@@ -46,8 +46,8 @@ TEST(X264Thread, TheTwelfthPictureWithElevenWaitingIsDropped)
         {8, true, "x264thread enqueued 8"},
         {9, true, "x264thread enqueued 9"},
         {10, true, "x264thread enqueued 10"},
-        {11, false, "Queue to large to catchup"},
-        {11, false, "Queue to large to catchup"},
+        {11, false, "Queue too large to catch up"},
+        {11, false, "Queue too large to catch up"},
     };
     uint8_t picture[64] = {};
     int number = 0;
@@ -140,7 +140,7 @@ TEST(X264Thread, APictureIsEncodedWhereItWasWritten)
         queue.Commit(48, n);
     }
     EXPECT_EQ(queue.Reserve(64), nullptr) << "the queue is full";
-    EXPECT_EQ(queue.StatusText().toStdString(), "Queue to large to catchup");
+    EXPECT_EQ(queue.StatusText().toStdString(), "Queue too large to catch up");
     queue.Start();
     queue.Stop();
     ASSERT_EQ(seen.pictures.size(), written.size());

@@ -106,7 +106,8 @@ TEST(PhonebookCsvReader, ConvertsEachColumnValue)
         {"Comp mode", "other", compMode, 0},
         {"Comp Codec", "mp2", compCodec, 0},
         {"Comp Codec", "AAC", compCodec, 2},
-        {"Comp Codec", "AAC-LC", compCodec, 3},
+        {"Comp Codec", "AAC-LC", compCodec, 2},
+        {"Comp Codec", "AAC-HE", compCodec, 3},
         {"Comp Codec", "", compCodec, 3},
         {"QOS", "Audio/Video", qos, 64},
         {"QOS", "voice", qos, 128},
@@ -150,10 +151,16 @@ TEST(PhonebookCsvReader, DefaultsForColumnsTheFileLacks)
     EXPECT_EQ(station.sampleRate, 48000);
     EXPECT_EQ(station.extraJitterMs, 100);
     EXPECT_EQ(station.locked, 1);
-    EXPECT_STREQ(station.streamTitle, "");
-    EXPECT_STREQ(station.description, "");
     EXPECT_EQ(station.compBitrate, 0);
     EXPECT_EQ(station.globalRtpUdp, 0);
+    // Where no value the writer could write reads back as 0, a column the
+    // file lacks reads as its empty value: the texts' fallbacks, mono, the
+    // lowest video bitrate.
+    EXPECT_STREQ(station.streamTitle, "Zuvo Live");
+    EXPECT_STREQ(station.description, "Studio");
+    EXPECT_EQ(station.channels, 1);
+    EXPECT_EQ(station.reqChannels, 1);
+    EXPECT_EQ(station.videoBitrate, 256);
 }
 
 TEST(PhonebookCsvReader, LockedColumnOverridesTheLockArgument)
@@ -201,10 +208,10 @@ TEST(PhonebookCsvReader, TextColumnsAndTheirFallbacks)
     EXPECT_STREQ(stations[1].streamTitle, "Morning show");
     EXPECT_STREQ(stations[1].stunServer, "stun.example:3478");
 
-    // The name is taken as read so far: a Description column before "profile" sees none.
+    // The fallback follows the row: a Description column before "profile" takes the name too.
     stations = LoadCsv("Description,profile,Server,User\n\r,Studio,h,u\n\r");
     ASSERT_EQ(stations.size(), 1u);
-    EXPECT_STREQ(stations[0].description, "");
+    EXPECT_STREQ(stations[0].description, "Studio");
 }
 
 TEST(PhonebookCsvReader, QuotingOfFields)
@@ -234,6 +241,7 @@ TEST(PhonebookCsvReader, QuotingOfFields)
     }
 }
 
+// Names are cut to whole characters instead (test_phonebookcsv_roundtrip.cpp).
 TEST(PhonebookCsvReader, TextsOf256CharactersOrMoreReadAsEmpty)
 {
     const std::string longest(255, 's');
@@ -349,7 +357,7 @@ TEST(PhonebookCsvReader, SpreadsheetMarksAndLineBreaksInQuotes)
          {"", "v"}}, // an empty description is the name
         {"unclosed quote", header + "A,h,\"open\r\nB,h,e,v\r\n", {"A", "B"}, {"open", "e"}, {"", "v"}},
         {"quote closed beyond a value's length", header + "A,h,\"" + longText + "\r\n" + longText +
-             "\",u\r\nB,h,e,v\r\n", {"A", longText, "B"}, {longText, "", "e"}, {"", "", "v"}},
+             "\",u\r\nB,h,e,v\r\n", {"A", longText, "B"}, {longText, longText, "e"}, {"", "", "v"}},
         // A doubled quote inside quotes is a quote of the text, which the
         // reader drops as it drops every quote.
         {"doubled quotes", header + "\"Studio \"\"A\"\", Berlin\",h,\"desk \"\"2\",u\r\n\"B\",h,\"e\",v\r\n\"C\",h,f,w\r\n",

@@ -73,7 +73,7 @@ TEST(PhonebookCsvWriter, TypicalStationRow)
 {
     EXPECT_EQ(Row(TypicalStation()),
               "\"Studio A\",studio@sip.example,reporter,secret,,\"News desk\",rovad,Opus Audio,stereo,128000,no,"
-              "no,no,no,100,,MP2,,EF,,48000,\"Zuvo Live\",,,mono,,,symmetric,2,\"News\",no,0,,,,\"\",,,"
+              "no,no,no,100,,MP2,0,EF,,48000,\"Zuvo Live\",,0,mono,0,,symmetric,2,\"News\",no,0,,,,\"\",,,"
               "no,no,no,no,no,\n\r");
 }
 
@@ -87,15 +87,15 @@ TEST(PhonebookCsvWriter, ValuesByColumn)
         {6, [](StationProfile& s) { s.protocol = 99; }, "rtp"},
         {6, [](StationProfile& s) { s.protocol = ProtocolScAvRtp; }, "sc-avrtp"},
         {6, [](StationProfile& s) { s.protocol = ProtocolIcecast; }, "icecast"},
-        {7, [](StationProfile& s) { s.codec = 255; }, "MP2"},
+        {7, [](StationProfile& s) { s.codec = 255; }, ""},
         {7, [](StationProfile& s) { s.codec = CodecG711A; }, "G711-A"},
         {22, [](StationProfile& s) { s.reqCodec = CodecL24; }, "L24"},
         {22, [](StationProfile& s) { s.reqCodec = 28; }, ""},
         {8, [](StationProfile& s) { s.channels = 1; }, "mono"},
         {9, [](StationProfile& s) { s.bitrate = 0; }, "0"},
-        {17, [](StationProfile& s) { s.compBitrate = 0; }, ""},
+        {17, [](StationProfile& s) { s.compBitrate = 0; }, "0"},
         {17, [](StationProfile& s) { s.compBitrate = 96000; }, "96000"},
-        {20, [](StationProfile& s) { s.sampleRate = 0; }, ""},
+        {20, [](StationProfile& s) { s.sampleRate = 0; }, "0"},
         {10, [](StationProfile& s) { s.globalRtpUdp = 1; }, "yes"},
         {30, [](StationProfile& s) { s.locked = 1; }, "yes"},
         {14, [](StationProfile& s) { SetStationJitterWord(s, (30u << 16) | 250u); }, "250"},
@@ -108,7 +108,7 @@ TEST(PhonebookCsvWriter, ValuesByColumn)
         {16, [](StationProfile& s) { s.compCodec = 1; }, ""},
         {18, [](StationProfile& s) { s.qos = 64; }, "Audio/Video"},
         {18, [](StationProfile& s) { s.qos = 128; }, "Voice"},
-        {18, [](StationProfile& s) { s.qos = 184; }, "b8"},
+        {18, [](StationProfile& s) { s.qos = 184; }, "0xb8"},
         {18, [](StationProfile& s) { s.qos = 0; }, ""},
         {27, [](StationProfile& s) { s.answerMode = 0; }, "force format"},
         {28, [](StationProfile& s) { s.frames = 0; }, ""},
@@ -238,19 +238,30 @@ TEST(PhonebookCsvWriter, LongestRowReadsBackUnchanged)
     EXPECT_EQ(memcmp(&stations[0], &expected, sizeof expected), 0);
 }
 
-TEST(PhonebookCsvWriter, LossyValuesReadBackAsTheFormatDefines)
+// Values the reader gives read back as they were; what it never gives (an
+// apostrophe, the AAC codec number as a compatibility codec) as the format
+// defines.
+TEST(PhonebookCsvWriter, ValuesReadBackAsTheFormatDefines)
 {
     StationProfile station = TypicalStation();
     station.compCodec = 2;
     station.qos = 184;
     station.codec = 255;
+    station.compBitrate = 0;
+    station.sampleRate = 0;
     strcpy(station.name, "Reporter's desk");
     std::vector<StationProfile> stations = LoadCsv(std::string(kStandardHeader) + Row(station));
     ASSERT_EQ(stations.size(), 1u);
-    EXPECT_EQ(stations[0].compCodec, 3);
-    EXPECT_EQ(stations[0].qos, 0);
-    EXPECT_EQ(stations[0].codec, 0);
+    EXPECT_EQ(stations[0].compCodec, 2);
+    EXPECT_EQ(stations[0].qos, 184);
+    EXPECT_EQ(stations[0].codec, 255);
+    EXPECT_EQ(stations[0].compBitrate, 0);
+    EXPECT_EQ(stations[0].sampleRate, 0);
     EXPECT_STREQ(stations[0].name, "Reporters desk");
+    station.compCodec = 22;
+    stations = LoadCsv(std::string(kStandardHeader) + Row(station));
+    ASSERT_EQ(stations.size(), 1u);
+    EXPECT_EQ(stations[0].compCodec, 2);
 
     // "sip" is read as the SIP code and written back with its own keyword.
     stations = LoadCsv("profile,Server,User,Protocol\n\rA,h,u,SIP\n\r");
