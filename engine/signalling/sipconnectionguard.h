@@ -24,8 +24,15 @@
 // by the port). A connection is ended by shutting it, never by closing a
 // descriptor the stack still holds.
 //
-// Threads: the stack's threads mark themselves and accept; the counts are
-// atomics any thread may read.
+// The stack's own functions for this are taken over (the C library's
+// accept and close, the stack's parser and its stall of a connection),
+// each handing on to the one it stands for; a connection leaves the table
+// as the stack closes it, so a descriptor in the table is always the
+// connection it names.
+//
+// Threads: the stack's threads mark themselves, accept, parse and close;
+// the table is guarded by a mutex of its own, held only for a look-up or a
+// change; the counts are atomics any thread may read.
 #pragma once
 #include <cstdint>
 
