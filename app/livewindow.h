@@ -132,9 +132,9 @@ private:
     // Nothing comes back from the peer (on), or it comes again (off): the
     // station line says so while the call stays up.
     void ShowReturnMissing(bool on);
-    // The station line says the peer holds the call, or for a while that
-    // the call's format changed; without either it shows what it showed
-    // before.
+    // The station line says the peer holds the call, that another source
+    // sends to the call's port, or for a while that the call's format
+    // changed; without any it shows what it showed before.
     void ShowCallNotices();
     // The call ended: nothing of it is said any more.
     void ForgetCallNotices();
@@ -158,6 +158,8 @@ private:
     // The peer holds the call; the format change said for a while (empty:
     // none); what the station line showed before either was said.
     bool callHeldNotice = false;
+    // Another source than the call's stream keeps sending to its port.
+    bool otherSourceNotice = false;
     QString formatNotice;
     QString textBeforeCallNotice;
     bool callNoticeShown = false;

@@ -82,6 +82,20 @@ void LiveWindow::UpdateCall(QString callername, CallState state)
         callHeldNotice = state == CallHeld;
         ShowCallNotices();
         break;
+    case CallOtherSourceSending:
+    case CallOtherSourceGone:
+        otherSourceNotice = state == CallOtherSourceSending;
+        ShowCallNotices();
+        break;
+    // The host's words on the station line: the registration is lost and
+    // retried (the station still waits), or the studio ended the call.
+    case CallRegistrationLost:
+    case CallEndedByPeer:
+        SetStationName(callername);
+        break;
+    case CallRegistrationRegained:
+        SetStationName(stationName);
+        break;
     case CallFormatChanged: {
         const QString notice = tr("Format changed to %1").arg(callername);
         formatNotice = notice;
@@ -122,6 +136,7 @@ void LiveWindow::ShowReturnMissing(bool on)
 void LiveWindow::ForgetCallNotices()
 {
     callHeldNotice = false;
+    otherSourceNotice = false;
     formatNotice.clear();
     gapNotice.clear();
     callNoticeShown = false;
@@ -144,8 +159,10 @@ void LiveWindow::ShowInputGap(int ms)
 
 void LiveWindow::ShowCallNotices()
 {
-    // A gap on air is the most pressing to know.
+    // A gap on air is the most pressing to know; then that the return may
+    // not be the studio's.
     const QString notice = !gapNotice.isEmpty()      ? gapNotice
+                           : otherSourceNotice       ? tr("Another source is sending to this call")
                            : !formatNotice.isEmpty() ? formatNotice
                            : callHeldNotice          ? tr("Call on hold")
                                                      : QString();

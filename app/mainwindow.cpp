@@ -467,6 +467,7 @@ void MainWindow::ApplyOptions()
     host_->SetSipOptions(options->sipTlsAnyCertificate, options->presence, options->autoAnswer);
     host_->SetRefuseDirectCalls(options->refuseDirectCalls);
     host_->SetRtpTimeOut(options->rtpTimeOut);
+    host_->SetSipIntervals(options->sipKeepAlive, options->sipRegisterInterval);
     if (stationList) {
         stationList->setSipServer(options->defaultSipServer, options->defaultUser);
         stationList->setPresence(options->presence, options->presenceMax);

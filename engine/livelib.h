@@ -78,6 +78,9 @@ void LiveLibHangUp(LiveLib** cell);
 int32_t LiveLibRegister(LiveLib** cell);
 void LiveLibSetSubscriptions(LiveLib** cell, const char* const* names);
 int32_t LiveLibGetPresence(LiveLib** cell, presence** entries);
+// 1 once the SIP context's NAT detection has run to its end (it maps the
+// media port through the STUN server, binding it meanwhile), else 0.
+int32_t LiveLibNatDetectionDone(LiveLib** cell);
 void LiveLibSetPresence(LiveLib** cell, int32_t state);
 // Relay (ProtocolRelay) only: keep-alive (callFlag 0) or call request.
 void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag);

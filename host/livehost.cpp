@@ -211,6 +211,8 @@ void CLiveLib::StartEngine(int mode)
         LiveLibSetParam(&engine, ParamSipRefuseDirectCalls, refuseDirectCalls ? 1 : 0);
         LiveLibSetParam(&engine, ParamSipDscp, sipDscp);
         LiveLibSetParam(&engine, ParamSipSessionExpires, sessionTimer);
+        LiveLibSetParam(&engine, ParamSipKeepAliveSeconds, sipKeepAliveSeconds);
+        LiveLibSetParam(&engine, ParamSipRegisterSeconds, sipRegisterSeconds);
         if (IsSrtProtocol(protocol))
             LiveLibSetParam(&engine, ParamStatisticsExtension, 0);
         if (IsSipProtocol(protocol))

@@ -297,6 +297,14 @@ public:
     // anyCertificate: accept a self-signed registrar (ParamSipTlsAnyCertificate).
     void SetSipOptions(bool anyCertificate, bool subscribe, bool answerAutomatically);
     void SetRtpTimeOut(int seconds) { rtpTimeOut = seconds; }
+    // The seconds between keep-alives to the SIP registrar (0 the engine's
+    // default, kSipKeepAliveOff none) and the seconds a registration asks
+    // for (0 the default); taken at the next engine start.
+    void SetSipIntervals(int keepAliveSeconds, int registerSeconds)
+    {
+        sipKeepAliveSeconds = keepAliveSeconds;
+        sipRegisterSeconds = registerSeconds;
+    }
     // on: a SIP call that did not come through the registrar is refused 403
     // (ParamSipRefuseDirectCalls); off, it rings, marked.
     void SetRefuseDirectCalls(bool on) { refuseDirectCalls = on; }
@@ -581,6 +589,8 @@ private:
     int32_t sipTransport = 0;
     int32_t sipDscp = 0;
     int32_t sessionTimer = 0;
+    int32_t sipKeepAliveSeconds = 0;
+    int32_t sipRegisterSeconds = 0;
     // The accounts of SetDefaultUser and SetRelayUser.
     EngineText defaultUser;
     EngineText defaultPassword;

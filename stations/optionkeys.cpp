@@ -78,6 +78,8 @@ const OptionKey kOptionKeys[] = {
     Flag(OptionsKey::AutoAnswer, &V::autoAnswer, L::NotRead, W::Ok, kProv),
     Number(OptionsKey::SipTransport, &V::sipTransport, L::Read, W::No, kProv),
     Number(OptionsKey::SipSessionTimer, &V::sipSessionTimer, L::Read, W::No, kProv),
+    Number(OptionsKey::SipKeepAlive, &V::sipKeepAlive, L::Read, W::No, kNoProv),
+    Number(OptionsKey::SipRegisterInterval, &V::sipRegisterInterval, L::Read, W::No, kNoProv),
     Number(OptionsKey::SipDscp, &V::sipDscp, L::Read, W::No, kProv),
     Number(OptionsKey::RtpDscp, &V::rtpDscp, L::Read, W::No, kProv),
     Flag(OptionsKey::SipTlsAnyCertificate, &V::sipTlsAnyCertificate, L::Read, W::Ok, kProv),

@@ -53,6 +53,9 @@ struct OptionValues {
     QList<QByteArray> identityList;
     int nic = -1; // network interface index, -1 for the system's choice
     int sipTransport = 0, sipSessionTimer = 0, sipDscp = 34, rtpDscp = 34, rtpTimeOut = 0;
+    // Seconds between keep-alives to the SIP registrar (-1 none) and seconds
+    // a registration asks for; 0: the engine's defaults (20 s, 600 s).
+    int sipKeepAlive = 0, sipRegisterInterval = 0;
     // SIP over TLS accepts any registrar certificate (self-signed
     // registrars); off, the certificate is verified.
     bool sipTlsAnyCertificate = false;

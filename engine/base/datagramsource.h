@@ -23,6 +23,13 @@ struct DatagramSource {
     // It came from the very address and port the link sends to (the peer its
     // signalling named), as the host knows it.
     bool fromPeer = false;
+    // It came from the studio's host at another port: the host its SDP named,
+    // or the one its signalling came from (a studio behind a NAT sends its
+    // media from where its SIP comes from, RFC 4787's paired pooling).
+    bool fromStudioHost = false;
+    // Its host sent to the media port before the offer and answer were done:
+    // a stream running before the studio knew where to send is no studio's.
+    bool early = false;
 };
 
 // Address and port; when each came does not matter.

@@ -43,13 +43,19 @@ enum EngineParam : int32_t {
     // plays (StreamHold below); another stream plays only once it comes
     // alone, as a restarted sender's does. Not stored.
     ParamStreamLock = 21,
+    // SIP context, stored and replayed: seconds between keep-alives to the
+    // registrar while registered (0 the default, kSipKeepAliveOff none), and
+    // the seconds a registration asks for (0 the default).
+    ParamSipKeepAliveSeconds = 22,
+    ParamSipRegisterSeconds = 23,
     // SIP context: a flag; an incoming call that did not come through the
     // provider the account registers with is refused 403 (off: it rings,
     // marked). Stored and replayed.
-    ParamSipRefuseDirectCalls = 22,
+    ParamSipRefuseDirectCalls = 24,
 };
 
-constexpr int32_t kEngineParamCount = 23;
+constexpr int32_t kEngineParamCount = 25;
+constexpr int32_t kSipKeepAliveOff = -1;
 
 // Values of ParamSipTransport.
 enum SipTransport : int32_t {

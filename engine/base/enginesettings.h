@@ -140,6 +140,9 @@ struct EngineSettings {
     // never outlives the SIP context it came from; emptied when the context
     // goes. Written and read on the GUI thread.
     char remoteAddress[kRemoteAddressSize] = {};
+    // [link] Where the call's signalling came from (the peer, or the proxy
+    // it came through), numeric; empty when not known. As remoteAddress.
+    char remoteSignalAddress[kRemoteAddressSize] = {};
 };
 
 constexpr int32_t kNetInputChanged = 1;

@@ -72,6 +72,23 @@ constexpr int32_t kSipCredentialsRefused = -5;
 constexpr int32_t kSipCallDirect = -16;
 constexpr int32_t kSipNoEvent = -1;    // the whole code of a poll without an event
 
+// Whether a registration that held and then failed with this status is made
+// again by the user agent by itself (the host says it is lost and being
+// retried, and keeps waiting for calls): every failure but a refusal of the
+// account (its credentials or its name), of the registrar's certificate, and
+// a challenge, which is answered.
+inline bool SipRegistrationRetried(int32_t status)
+{
+    switch (status) {
+    case 401: case 403: case 404: case 407:
+    case kSipCredentialsRefused:
+    case kSipCertificateNotTrusted: case kSipCertificateNameMismatch: case kSipCertificateExpired:
+        return false;
+    default:
+        return true;
+    }
+}
+
 // The most events the SIP port keeps for the poll (what a flood would add
 // beyond them is dropped, lightest first): the poll takes up to this many
 // each time, so what waits is acted on at the next poll.

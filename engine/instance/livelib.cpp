@@ -189,8 +189,10 @@ void FreeSip(LiveLib* lib)
     }
     SetSenderLinks(lib);
     // The peer's address came from the context that is gone.
-    if (lib->settings)
+    if (lib->settings) {
         lib->settings->remoteAddress[0] = '\0';
+        lib->settings->remoteSignalAddress[0] = '\0';
+    }
 }
 
 // While settings apply: the station's fields into the record.
@@ -389,6 +391,7 @@ void LiveLibEnd(LiveLib** cell)
     if (lib->settings) {
         lib->settings->ascText = nullptr;
         lib->settings->remoteAddress[0] = '\0';
+        lib->settings->remoteSignalAddress[0] = '\0';
     }
     *cell = nullptr;
     runningEngine = nullptr;
@@ -450,7 +453,8 @@ int32_t LiveLibApplySettings(LiveLib** cell, EngineSettings* settings)
             static const int32_t replayed[] = {
                 ParamSipTransport, ParamSipIpv6, ParamSipOwnDomain, ParamSipDscp, ParamSipDnsSrv,
                 ParamSipSessionExpires, ParamSipDnsCache, ParamSipAcceptReinvite, ParamClearMode,
-                ParamSipTlsAnyCertificate, ParamSipRefuseDirectCalls};
+                ParamSipTlsAnyCertificate, ParamSipKeepAliveSeconds, ParamSipRegisterSeconds,
+                ParamSipRefuseDirectCalls};
             for (int32_t code : replayed)
                 LinkSipSetParam(lib->sip, code, lib->sipParams[code]);
             const bool symmetric = !settings->profile || settings->profile->answerMode != kStationAnswerOwnFormat;

@@ -34,6 +34,11 @@ void CopyRemoteAddress(EngineSettings* settings, const char* address)
     snprintf(settings->remoteAddress, sizeof settings->remoteAddress, "%s", address ? address : "");
 }
 
+void CopySignalAddress(EngineSettings* settings, const char* address)
+{
+    snprintf(settings->remoteSignalAddress, sizeof settings->remoteSignalAddress, "%s", address ? address : "");
+}
+
 int32_t AvDelayLimit(const LiveLib* lib)
 {
     return kAvDelaySamples / (lib->inputChannels == 2 ? 2 : 1) - 1;
@@ -49,7 +54,7 @@ void LiveLibSetParam(LiveLib** cell, int32_t code, int32_t value)
     switch (code) {
     case ParamSipTransport: case ParamSipIpv6: case ParamSipOwnDomain: case ParamSipDscp: case ParamSipDnsSrv:
     case ParamSipSessionExpires: case ParamSipDnsCache: case ParamSipAcceptReinvite: case ParamSipTlsAnyCertificate:
-    case ParamSipRefuseDirectCalls:
+    case ParamSipKeepAliveSeconds: case ParamSipRegisterSeconds: case ParamSipRefuseDirectCalls:
         lib->sipParams[code] = value;
         if (lib->sip)
             LinkSipSetParam(lib->sip, code, value);
@@ -220,6 +225,7 @@ int32_t LiveLibPoll(LiveLib** cell, const char** text)
             int32_t port = 0;
             LinkSipPeerMedia(lib->sip, &address, &port);
             CopyRemoteAddress(s, address);
+            CopySignalAddress(s, LinkSipPeerSignal(lib->sip));
             s->remotePort = port;
             if (lib->sender && type == SipCallReinvite)
                 SenderFollowSipReoffer(lib->sender);
@@ -255,6 +261,7 @@ int32_t LiveLibTakeCall(LiveLib** cell)
     if (port < 0)
         return port;
     CopyRemoteAddress(lib->settings, address);
+    CopySignalAddress(lib->settings, LinkSipPeerSignal(lib->sip));
     lib->settings->remotePort = port;
     if (lib->sender)
         SenderUpdateSipPayloadType(lib->sender);
@@ -299,6 +306,12 @@ int32_t LiveLibGetPresence(LiveLib** cell, presence** entries)
     if (!lib || !lib->sip)
         return 0;
     return LinkSipGetPresence(lib->sip, entries);
+}
+
+int32_t LiveLibNatDetectionDone(LiveLib** cell)
+{
+    LiveLib* lib = Instance(cell);
+    return lib && lib->sip && LinkSipNatDetectionDone(lib->sip) ? 1 : 0;
 }
 
 void LiveLibSetPresence(LiveLib** cell, int32_t state)

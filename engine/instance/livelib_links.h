@@ -43,6 +43,10 @@ void LinkSipHangUp(Rovad* sip);
 void LinkSipBuildRemoteUri(Rovad* sip);
 // The peer's media address and RTP port from its SDP (address may be null).
 void LinkSipPeerMedia(Rovad* sip, const char** address, int32_t* port);
+// Where the call's signalling came from ("" when not known).
+const char* LinkSipPeerSignal(const Rovad* sip);
+// Whether the context's NAT detection has run to its end.
+bool LinkSipNatDetectionDone(const Rovad* sip);
 void LinkSipSetSubscriptions(Rovad* sip, const char* const* names);
 int32_t LinkSipGetPresence(Rovad* sip, presence** entries);
 void LinkSipSetPresence(Rovad* sip, int32_t state);

@@ -70,6 +70,16 @@ void LinkSipPeerMedia(Rovad* sip, const char** address, int32_t* port)
         *port = sip ? sip->remoteRtpPort : 0;
 }
 
+const char* LinkSipPeerSignal(const Rovad* sip)
+{
+    return RovadSignalAddress(sip);
+}
+
+bool LinkSipNatDetectionDone(const Rovad* sip)
+{
+    return RovadNatDetectionDone(sip);
+}
+
 void LinkSipSetSubscriptions(Rovad* sip, const char* const* names)
 {
     RovadSetSubscriptions(sip, names);

@@ -318,6 +318,10 @@ int32_t ReceiveDatagram(Receiver* r, const uint8_t* bytes, int32_t length, const
     StreamIdentity stream;
     if (source && hold != StreamHoldSsrc)
         stream.source = *source;
+    // A cloned stream is its SSRC from any source, but its source's standing
+    // still tells the studio's SSRC from a stranger's.
+    if (source)
+        stream.standing = StandingOf(*source);
     if (IsRtpProtocol(r->protocol))
         std::memcpy(&stream.ssrc, bytes + 8, 4);
     // A stream's run and the network's jitter are timed by when its datagrams

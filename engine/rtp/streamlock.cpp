@@ -46,39 +46,80 @@ int32_t StreamLockFollow(StreamLock* lock)
         lock->candidateSinceMs = -1;
         lock->givenUpAtMs = -1;
         lock->barring = false;
+        lock->heldStanding = StandingOther;
     }
     return lock->hold;
 }
 
+namespace {
+
+// Whether the lock ranks streams by their sources' standing.
+bool Ranked(const StreamLock* lock)
+{
+    return lock->hold == StreamHoldPeer || lock->hold == StreamHoldSsrc;
+}
+
+void Hold(StreamLock* lock, const StreamIdentity& stream, int64_t arrivedMs)
+{
+    lock->held = stream;
+    lock->heldStanding = stream.standing;
+    lock->heldRunSinceMs = arrivedMs;
+    lock->heldLastMs = arrivedMs;
+    lock->candidateSinceMs = -1;
+}
+
+} // namespace
+
 bool StreamLockAdmits(StreamLock* lock, const StreamIdentity& stream, int64_t arrivedMs, int64_t quietMs)
 {
-    if (lock->hold == StreamHoldOff || !lock->holding)
+    if (lock->hold == StreamHoldOff)
+        return true;
+    const bool ranked = Ranked(lock);
+    if (ranked && stream.standing == StandingEarly)
+        return false;
+    if (!lock->holding)
         return true;
     if (SameStream(stream, lock->held)) {
-        lock->candidateSinceMs = -1;
+        if (lock->heldLastMs < 0 || arrivedMs - lock->heldLastMs > kRunGapMs)
+            lock->heldRunSinceMs = arrivedMs;
+        lock->heldLastMs = arrivedMs;
+        // A datagram now and then is no stream that still comes.
+        if (arrivedMs - lock->heldRunSinceMs >= kRunSpanMs)
+            lock->candidateSinceMs = -1;
+        if (stream.standing > lock->heldStanding)
+            lock->heldStanding = stream.standing;
         return true;
     }
-    if (lock->hold == StreamHoldPeer) {
-        // The studio's own address and port outrank a source held before
-        // them; no other source takes over from them.
-        if (stream.source.fromPeer && !lock->held.source.fromPeer)
+    if (ranked) {
+        // The studio's own address and port outrank its host, which
+        // outranks any other source; a lower standing never takes over.
+        if (stream.standing > lock->heldStanding)
             return true;
-        if (lock->held.source.fromPeer && !stream.source.fromPeer)
+        if (stream.standing < lock->heldStanding)
             return false;
     }
     if (lock->givenUpAtMs >= 0 && SameStream(stream, lock->givenUp)) {
-        if (arrivedMs - lock->givenUpAtMs <= kTakeBackMs) {
+        if (arrivedMs - lock->givenUpAtMs > kTakeBackMs) {
+            lock->givenUpAtMs = -1;
+        } else {
+            if (lock->takeBackLastMs < 0 || arrivedMs - lock->takeBackLastMs > kRunGapMs) {
+                lock->takeBackSinceMs = arrivedMs;
+                lock->takeBackDatagrams = 0;
+            }
+            lock->takeBackLastMs = arrivedMs;
+            ++lock->takeBackDatagrams;
+            if (lock->takeBackDatagrams < kTakeBackDatagrams || arrivedMs - lock->takeBackSinceMs < kRunSpanMs)
+                return false;
             TraceLog(1, "stream of SSRC %08X from port %d comes again: held again, port %d refused",
                      ReadBe32(reinterpret_cast<const uint8_t*>(&stream.ssrc)), stream.source.port,
                      lock->held.source.port);
             lock->barred = lock->held;
             lock->barring = true;
-            lock->held = stream;
+            Hold(lock, stream, arrivedMs);
+            lock->heldRunSinceMs = lock->takeBackSinceMs;
             lock->givenUpAtMs = -1;
-            lock->candidateSinceMs = -1;
             return true;
         }
-        lock->givenUpAtMs = -1;
     }
     if (lock->barring && SameStream(stream, lock->barred))
         return false;
@@ -95,8 +136,10 @@ bool StreamLockAdmits(StreamLock* lock, const StreamIdentity& stream, int64_t ar
              int32_t(arrivedMs - lock->candidateSinceMs));
     lock->givenUp = lock->held;
     lock->givenUpAtMs = arrivedMs;
-    lock->held = stream;
-    lock->candidateSinceMs = -1;
+    lock->takeBackLastMs = -1;
+    lock->takeBackDatagrams = 0;
+    Hold(lock, stream, lock->candidateSinceMs);
+    lock->heldLastMs = arrivedMs;
     return true;
 }
 
@@ -105,17 +148,17 @@ void StreamLockStored(StreamLock* lock, const StreamIdentity& stream)
     if (lock->hold == StreamHoldOff)
         return;
     if (lock->holding) {
-        if (lock->hold != StreamHoldPeer || !stream.source.fromPeer || lock->held.source.fromPeer
-            || SameStream(stream, lock->held))
+        if (!Ranked(lock) || stream.standing <= lock->heldStanding || SameStream(stream, lock->held))
             return;
-        TraceLog(1, "the peer's stream of SSRC %08X from port %d takes over from port %d",
+        TraceLog(1, "a stream of SSRC %08X from port %d, of higher standing, takes over from port %d",
                  ReadBe32(reinterpret_cast<const uint8_t*>(&stream.ssrc)), stream.source.port,
                  lock->held.source.port);
     }
-    lock->held = stream;
+    // Its run is timed from its next datagram.
+    Hold(lock, stream, -1);
     lock->holding = true;
-    lock->candidateSinceMs = -1;
     lock->givenUpAtMs = -1;
+    lock->barring = false;
 }
 
 SequenceVerdict SequenceAdmits(SequenceCheck* check, const StreamIdentity& stream, int32_t sequence,

@@ -16,21 +16,31 @@
 // queue reads a run of the other stream that looks long, and the held
 // stream's datagrams wait behind it.
 //
-// A SIP link knows where its studio sends from: the address and port its SDP
-// named. Datagrams from there outrank any other source: they take over at
-// once from a source held before them (a studio behind a NAT sends from
-// elsewhere, and the link holds the first stream it stores then), and once
-// held no other source takes over from them. A new SSRC from the same
-// address and port is the studio's restarted codec, taken as above.
+// A SIP link knows where its studio sends from, in this order of standing:
+// the address and port its SDP named; the host its SDP named or its
+// signalling came from, at any port (a studio behind a NAT); any other
+// source. A stream of higher standing takes over at once from one held
+// before it, and one of lower standing never takes over. A host that sent to
+// the media port before the offer and answer were done ran its stream before
+// the studio knew where to send: no stream of it plays for the call. Among
+// streams of equal standing the rules below hold. A studio that clones its
+// stream is held by its SSRC, and the SSRC stands as high as the best source
+// it came from: a stranger's SSRC never takes over from it.
 //
 // A held stream that pauses is not one that ended: a studio's codec held up
 // on a loaded machine sends nothing for a while, then goes on. So a stream
 // from another host than the held one's takes over only once the held one
 // has been away far longer (a restarted codec comes back from its own host,
 // through a NAT too, as RFC 4787 asks of a NAT's address pooling), and a
-// stream given up comes back at once when its datagrams come again soon
-// after: it had not ended, and the stream that took over from it is no
+// stream given up comes back when its datagrams come again soon after as a
+// stream does: it had not ended, and the stream that took over from it is no
 // restart of it and never takes over again while the lock holds.
+//
+// What counts is streams, not datagrams: a run is datagrams no further apart
+// than kRunGapMs. A held stream breaks another's run of coming alone only
+// once its own run has lasted kRunSpanMs, and one given up is taken back
+// only by a run of kTakeBackDatagrams lasting as long. A sender that
+// trickles a datagram now and then keeps no stream out and takes none back.
 //
 // Beside the lock, each stream's sequence numbers are checked as RFC 3550
 // A.1 does: a packet far from the stream's numbers is no part of it, however
@@ -47,9 +57,28 @@
 #include <atomic>
 #include <cstdint>
 
+// How far a datagram's source tells it for the studio's (StreamHoldPeer and
+// StreamHoldSsrc; the other holds rank none).
+enum StreamStanding : uint8_t {
+    StandingEarly = 0,      // its host sent before the offer and answer were done
+    StandingOther = 1,      // any other source
+    StandingStudioHost = 2, // the host the SDP named or the signalling came from
+    StandingPeer = 3,       // the address and port the SDP named
+};
+
+inline uint8_t StandingOf(const DatagramSource& source)
+{
+    if (source.fromPeer)
+        return StandingPeer;
+    if (source.fromStudioHost)
+        return StandingStudioHost;
+    return source.early ? StandingEarly : StandingOther;
+}
+
 struct StreamIdentity {
     DatagramSource source; // family DatagramFamilyNone: not part of the stream, or not known
     uint32_t ssrc = 0;     // bytes 8-11 of the header as they stand (0 for raw datagrams)
+    uint8_t standing = StandingOther; // of the datagram's source, whatever `source` holds
 };
 
 inline bool SameStream(const StreamIdentity& a, const StreamIdentity& b)
@@ -62,6 +91,13 @@ inline bool SameStream(const StreamIdentity& a, const StreamIdentity& b)
 // back when it comes again (arrival ms).
 constexpr int64_t kOtherHostQuietMs = 3000;
 constexpr int64_t kTakeBackMs = 5000;
+// A run of a stream: its datagrams no further apart than kRunGapMs (a codec
+// sends every 120 ms at most); a held stream's run breaks another's once it
+// has lasted kRunSpanMs, and a stream given up is taken back by a run of
+// kTakeBackDatagrams lasting as long.
+constexpr int64_t kRunGapMs = 250;
+constexpr int64_t kRunSpanMs = 100;
+constexpr int32_t kTakeBackDatagrams = 5;
 
 struct StreamLock {
     // Written by StreamLockSwitch: the hold (the low bits) and above it a count
@@ -75,14 +111,22 @@ struct StreamLock {
     int32_t hold = StreamHoldOff;
     bool holding = false;
     StreamIdentity held;
+    uint8_t heldStanding = StandingOther; // the best standing a datagram of it had
+    // The held stream's current run: its first and last arrival (-1: none).
+    int64_t heldRunSinceMs = -1;
+    int64_t heldLastMs = -1;
     // The other stream that has come alone since the held one last came, and
     // when the first datagram of that run arrived (-1: none).
     StreamIdentity candidate;
     int64_t candidateSinceMs = -1;
     // The stream the last takeover gave up and when (arrival ms; -1: none
-    // to take back), and the stream refused for good since it was taken back.
+    // to take back), its run since, and the stream refused for good since
+    // it was taken back.
     StreamIdentity givenUp;
     int64_t givenUpAtMs = -1;
+    int64_t takeBackSinceMs = -1;
+    int64_t takeBackLastMs = -1;
+    int32_t takeBackDatagrams = 0;
     StreamIdentity barred;
     bool barring = false;
 };
@@ -103,11 +147,13 @@ int32_t StreamLockFollow(StreamLock* lock);
 // (ms, any origin) goes on to the receiver. quietMs is how long another
 // stream from the held one's host must come alone to take over (from
 // another host: kOtherHostQuietMs). The held stream's datagrams always go
-// on, and so does everything while no stream is held.
+// on, and so does everything while no stream is held, but for the early
+// hosts of a ranked hold.
 bool StreamLockAdmits(StreamLock* lock, const StreamIdentity& stream, int64_t arrivedMs, int64_t quietMs);
 
 // Datagram thread: the receiver stored audio of `stream`; the first stream
-// stored is the one held (and, for a SIP link, the first one from its peer).
+// stored is the one held (and, for a ranked hold, one of higher standing
+// than the held one).
 void StreamLockStored(StreamLock* lock, const StreamIdentity& stream);
 
 // The numbers of the stream last taken. Datagram thread only.

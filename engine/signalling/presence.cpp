@@ -128,6 +128,13 @@ bool SameAddressText(const char* a, const char* b)
             return true;
         }
         if (inet_pton(AF_INET6, bare, out) == 1) {
+            // An IPv4 address as a dual-stack socket writes it is that address.
+            static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+            if (std::memcmp(out, kMapped, sizeof(kMapped)) == 0) {
+                std::memmove(out, out + 12, 4);
+                *family = AF_INET;
+                return true;
+            }
             *family = AF_INET6;
             return true;
         }

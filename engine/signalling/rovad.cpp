@@ -1,5 +1,6 @@
 #include "engine/signalling/rovad.h"
 
+#include "engine/base/clock.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/trace.h"
 #include "engine/signalling/natdiscovery.h"
@@ -113,7 +114,8 @@ void FillStackOptions(Rovad* r, SipStackOptions* o)
     o->ipv6 = r->ipv6;
     o->bindAddress = r->bindAddress[0] ? r->bindAddress : nullptr;
     o->userAgent = r->userAgent[0] ? r->userAgent : nullptr;
-    o->keepAliveMs = kRovadKeepAliveMs;
+    o->keepAliveMs = RovadKeepAliveMs(r);
+    o->registerExpiry = RovadRegisterExpiry(r);
     o->dscp = r->dscp;
     o->dnsSrv = r->dnsCapabilities;
     o->sessionExpires = r->sessionExpires;
@@ -368,9 +370,31 @@ void RovadSetParam(Rovad* r, int32_t code, int32_t value)
     case ParamSipAcceptReinvite: r->acceptReinvite = value ? 1 : 0; break;
     case ParamClearMode: r->negotiation.clearModeCall = value ? 1 : 0; break;
     case ParamSipTlsAnyCertificate: r->tlsAnyCertificate = value ? 1 : 0; break;
+    case ParamSipKeepAliveSeconds: r->keepAliveSeconds = value; break;
+    case ParamSipRegisterSeconds: r->registerSeconds = value; break;
     case ParamSipRefuseDirectCalls: r->refuseDirectCalls = value ? 1 : 0; break;
     default: break;
     }
+}
+
+int32_t RovadRegisterExpiry(const Rovad* r)
+{
+    const int32_t s = r->registerSeconds;
+    if (s <= 0)
+        return kRovadRegisterExpiry;
+    return s < kRovadRegisterExpiryLeast ? kRovadRegisterExpiryLeast
+         : s > kRovadRegisterExpiryMost  ? kRovadRegisterExpiryMost
+                                         : s;
+}
+
+int32_t RovadKeepAliveMs(const Rovad* r)
+{
+    const int32_t s = r->keepAliveSeconds;
+    if (s == kSipKeepAliveOff)
+        return 0;
+    if (s <= 0)
+        return kRovadKeepAliveSeconds * 1000;
+    return (s < kRovadKeepAliveLeast ? kRovadKeepAliveLeast : s > kRovadKeepAliveMost ? kRovadKeepAliveMost : s) * 1000;
 }
 
 // --- Init ------------------------------------------------------------------------------
@@ -405,6 +429,7 @@ static int32_t RovadInit(Rovad* r)
     if (!r->port || !r->remoteHost[0])
         return -1;
     r->peerText[0] = '\0';
+    r->signalAddress[0] = '\0';
     CopyField(r->mediaAddress, sizeof(r->mediaAddress), r->remoteHost);
     for (int32_t i = 0; i < r->accountCount; ++i) {
         r->accounts[i].registered = 0;
@@ -501,6 +526,11 @@ bool RovadNatDiscoveryRunning(const Rovad* r)
     return r && r->natDiscovery;
 }
 
+bool RovadNatDetectionDone(const Rovad* r)
+{
+    return r && r->natDetected && !r->natDiscovery;
+}
+
 void RovadTakeNatDiscovery(Rovad* r)
 {
     if (!r->natDiscovery || !NatDiscoveryFinished(r->natDiscovery))
@@ -536,6 +566,8 @@ void RovadTakeNatDiscovery(Rovad* r)
 static int32_t RovadStartRegistration(Rovad* r)
 {
     TraceLog(1, "Int register");
+    r->registrationHeld = 0;
+    RegisterRetryClear(&r->registerRetry);
     for (int32_t i = 0; i < r->accountCount; ++i) {
         RovadAccount* a = &r->accounts[i];
         a->registered = 0;
@@ -545,7 +577,7 @@ static int32_t RovadStartRegistration(Rovad* r)
         SipRegisterRequest request;
         request.identity = a->identity;
         request.registrar = a->registrar;
-        request.expires = kRovadRegisterExpiry;
+        request.expires = RovadRegisterExpiry(r);
         request.allow = kRovadRegisterAllow;
         request.user = a->accountUser;
         request.password = a->accountPassword;
@@ -591,13 +623,44 @@ int32_t RovadRegister(Rovad* r)
         return -1;
     RovadAccount* own = &r->accounts[0];
     if (own->registered)
-        return Port(r)->ops->registerSend(Port(r)->impl, own->registrationId, kRovadRegisterExpiry) == 0 ? 0 : -1;
+        return Port(r)->ops->registerSend(Port(r)->impl, own->registrationId, RovadRegisterExpiry(r)) == 0 ? 0 : -1;
     if (own->accountUser[0]) {
         if (own->identity[0])
             CopyField(r->from, sizeof(r->from), own->identity);
         return RovadStartRegistration(r);
     }
     return 0;
+}
+
+// A failure of the own registration after it held: retried by itself with
+// a backoff, unless the account or the registrar's certificate was refused.
+static void FollowRegistrationFailure(Rovad* r, const SipEvent* e)
+{
+    RovadAccount* own = &r->accounts[0];
+    if (!r->registrationHeld || !own->registered || e->registrationId != own->registrationId)
+        return;
+    if (e->status == 401 || e->status == 407)
+        return; // a challenge: the port answers it
+    if (!SipRegistrationRetried(e->status)) {
+        r->registrationHeld = 0;
+        RegisterRetryClear(&r->registerRetry);
+        return;
+    }
+    const int32_t waitMs = RegisterRetrySchedule(&r->registerRetry, MonotonicMs());
+    if (r->registrationState != RegistrationNone)
+        r->registrationState = RegistrationLost;
+    TraceLog(1, "registration lost (%d), again in %d ms", e->status, waitMs);
+}
+
+// Sends the own registration again once its retry is due.
+static void RetryRegistrationWhenDue(Rovad* r)
+{
+    RovadAccount* own = &r->accounts[0];
+    if (!own->registered || !RegisterRetryTakeDue(&r->registerRetry, MonotonicMs()))
+        return;
+    TraceLog(1, "registering again");
+    if (Port(r)->ops->registerSend(Port(r)->impl, own->registrationId, RovadRegisterExpiry(r)) != 0)
+        RegisterRetrySchedule(&r->registerRetry, MonotonicMs());
 }
 
 static int32_t RovadHandleEvent(Rovad* r, int32_t waitMs, int32_t* status)
@@ -620,7 +683,11 @@ static int32_t RovadHandleEvent(Rovad* r, int32_t waitMs, int32_t* status)
     int32_t code = e->type;
     switch (e->type) {
     case SipRegistrationSuccess:
-        if (r->registrationState != Registered) {
+        if (e->registrationId == r->accounts[0].registrationId) {
+            r->registrationHeld = 1;
+            RegisterRetryClear(&r->registerRetry);
+        }
+        if (r->registrationState != Registered && r->registrationState != RegistrationLost) {
             TraceLog(1, "Registered Ok,Sending subscriptions");
             const int32_t family = IsIpv4Address(e->viaHost) ? kFamilyIpv4 : kFamilyIpv6;
             RovadDetectNat(r, e->viaHost[0] ? family : r->addressFamily);
@@ -632,6 +699,7 @@ static int32_t RovadHandleEvent(Rovad* r, int32_t waitMs, int32_t* status)
         TraceLog(1, "regfailure,status code: %d", e->status);
         if (e->status == 404)
             r->registrationState = RegistrationNone;
+        FollowRegistrationFailure(r, e);
         break;
     case SipCallInvite:
         code = HandleIncomingCall(r, e);
@@ -695,6 +763,7 @@ int32_t RovadPoll(Rovad* r, const char** peerText)
     if (!r || !r->initialised)
         return kSipNoEvent;
     RovadTakeNatDiscovery(r);
+    RetryRegistrationWhenDue(r);
     int32_t status = kSipNoStatus;
     const int32_t code = RovadHandleEvent(r, 0, &status);
     if (code == -1 && status == kSipNoStatus)
@@ -802,6 +871,8 @@ int32_t RovadConnectOff(Rovad* r)
     Port(r)->ops->stop(Port(r)->impl);
     r->initialised = 0;
     r->registrationState = RegistrationNone;
+    r->registrationHeld = 0;
+    RegisterRetryClear(&r->registerRetry);
     r->callId = -1;
     r->inCall = 0;
     r->inviteTransaction = -1;

@@ -21,6 +21,7 @@
 #include "engine/base/engineparam.h"
 #include "engine/base/enginesettings.h"
 #include "engine/signalling/presencelist.h"
+#include "engine/signalling/registerretry.h"
 #include "engine/signalling/sdpnegotiation.h"
 #include "engine/signalling/sipport.h"
 
@@ -63,9 +64,17 @@ constexpr int kRovadHostSize = 512;
 constexpr int kRovadUriSize = 4096;
 constexpr int kRovadAddressSize = 128;
 constexpr int kRovadSdpSize = 4096;
-constexpr int32_t kRovadRegisterExpiry = 1800;
+// The registration interval and the keep-alive interval unless the
+// parameters set them (ParamSipRegisterSeconds, ParamSipKeepAliveSeconds):
+// keep-alives come more often than common routers forget a UDP mapping
+// (30 s on many home and mobile routers).
+constexpr int32_t kRovadRegisterExpiry = 600;
+constexpr int32_t kRovadRegisterExpiryLeast = 60;
+constexpr int32_t kRovadRegisterExpiryMost = 86400;
 constexpr int32_t kRovadPresenceExpiry = 300;
-constexpr int32_t kRovadKeepAliveMs = 75000;
+constexpr int32_t kRovadKeepAliveSeconds = 20;
+constexpr int32_t kRovadKeepAliveLeast = 5;
+constexpr int32_t kRovadKeepAliveMost = 3600;
 constexpr int32_t kFamilyIpv4 = 2;   // address families as the host numbers them
 constexpr int32_t kFamilyIpv6 = 23;
 
@@ -95,6 +104,7 @@ enum RovadRegistration : int32_t {
     RegistrationNone = 0,
     RegistrationSent = 1,   // REGISTER sent, no answer yet
     Registered = 2,
+    RegistrationLost = 3,   // held, then failed: sent again when its retry is due
 };
 
 struct Rovad {
@@ -153,10 +163,19 @@ struct Rovad {
     char displayName[kRovadTextSize];    // quoted, empty when none
     char inviteAllow[kSipAllowSize];     // Allow of the ringing call's INVITE, repeated in the answer
     char mediaAddress[kRovadTextSize];   // the peer's media address from its SDP
+    // Where the call's INVITE (a call taken) or its answer (a call placed)
+    // came from: the peer, or the proxy it came through. Empty: not known.
+    char signalAddress[kSipSourceAddressSize];
     int32_t remoteRtpPort;
     SdpNegotiation negotiation;
     RovadReceivePublication receivePublished;
     int32_t ownDirection;                // SdpDirection of the own body last sent (sdp)
+    int32_t keepAliveSeconds;            // ParamSipKeepAliveSeconds as set
+    int32_t registerSeconds;             // ParamSipRegisterSeconds as set
+    // The own account's registration: it held since the connect, and when a
+    // failure after that is sent again (registerretry.h).
+    uint8_t registrationHeld;
+    RegisterRetry registerRetry;
 };
 
 // A new context on the settings with the sofia-sip port; null when out of memory.
@@ -176,15 +195,22 @@ int32_t RovadPoll(Rovad* rovad, const char** peerText);
 // Answers the ringing call with 200 and the own SDP: the peer's RTP port, or
 // -1 when there is no call to answer; *mediaAddress the peer's media address.
 int32_t RovadAnswerCall(Rovad* rovad, const char** mediaAddress);
+// Where the current call's signalling came from (signalAddress); "" when none.
+const char* RovadSignalAddress(const Rovad* rovad);
 void RovadDeclineCall(Rovad* rovad);
 void RovadHangUp(Rovad* rovad);
 int32_t RovadBuildRemoteUri(Rovad* rovad); // 0, or -1 when there is no destination
+// The registration interval and the keep-alive interval (ms, 0 none) in use.
+int32_t RovadRegisterExpiry(const Rovad* rovad);
+int32_t RovadKeepAliveMs(const Rovad* rovad);
 // Once per context: the local address, and with a STUN server (IPv4) the
 // NAT discovery started on its own thread; every later call of the agent
 // takes its result once it is there, and sends what waited for it.
 void RovadDetectNat(Rovad* rovad, int32_t family);
 // Whether the NAT discovery still runs (its addresses not yet taken).
 bool RovadNatDiscoveryRunning(const Rovad* rovad);
+// The NAT detection has started and its discovery has ended.
+bool RovadNatDetectionDone(const Rovad* rovad);
 
 // 1 when text is four decimal numbers joined by three dots and nothing else.
 int IsIpv4Address(const char* text);

@@ -279,6 +279,7 @@ int32_t HandleIncomingCall(Rovad* r, SipEvent* e)
         return SipCallRequestFailure;
     }
     CopyField(r->mediaAddress, sizeof(r->mediaAddress), peer.mediaAddress);
+    CopyField(r->signalAddress, sizeof(r->signalAddress), e->sourceAddress);
     r->remoteRtpPort = peer.remoteRtpPort;
     PublishReceiveFormat(r);
     return SipCallInvite;
@@ -429,8 +430,14 @@ int32_t HandleAnswered(Rovad* r, SipEvent* e)
         CopyField(r->mediaAddress, sizeof(r->mediaAddress), r->remoteHost);
     else
         CopyField(r->mediaAddress, sizeof(r->mediaAddress), peer.mediaAddress);
+    CopyField(r->signalAddress, sizeof(r->signalAddress), e->sourceAddress);
     r->remoteRtpPort = peer.remoteRtpPort;
     return SipCallAnswered;
+}
+
+const char* RovadSignalAddress(const Rovad* r)
+{
+    return r ? r->signalAddress : "";
 }
 
 int32_t RovadAnswerCall(Rovad* r, const char** mediaAddress)

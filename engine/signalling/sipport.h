@@ -20,7 +20,7 @@ constexpr int kSipNameSize = 256;
 constexpr int kSipUriSize = 512;
 constexpr int kSipAllowSize = 256;
 constexpr int kSipBodySize = 8192;
-constexpr int kSipSourceSize = 64;          // an IPv6 address as text, with room
+constexpr int kSipSourceAddressSize = 48; // INET6_ADDRSTRLEN and a terminator
 
 // One event. Texts are always terminated; a text from the wire that does
 // not fit its field is left empty, and a body that does not fit is dropped
@@ -42,13 +42,14 @@ struct SipEvent {
     char viaHost[kSipNameSize];          // host of the first Via of a response
     char allow[kSipAllowSize];           // Allow of the message
     char contentType[64];
+    // The numeric address the message came from over the network (empty:
+    // not known, or made up by the stack itself).
+    char sourceAddress[kSipSourceAddressSize];
     char body[kSipBodySize];
     int32_t bodyLength;                  // -1: a body came but did not fit
-    // Where an incoming INVITE or SUBSCRIBE came from: the address (no
-    // port), empty when not known; and 1 when that is an address the
-    // registrar the port registers with answered from (the request came
-    // through the provider), 0 when not or when nothing is registered.
-    char sourceAddress[kSipSourceSize];
+    // An incoming INVITE or SUBSCRIBE: 1 when it came from an address the
+    // registrar the port registers with answered from (through the
+    // provider), 0 when not or when nothing is registered.
     int32_t fromRegistrar;
 };
 
@@ -69,7 +70,8 @@ struct SipStackOptions {
     int32_t ipv6 = 0;
     const char* bindAddress = nullptr;   // null or empty: any address of the family
     const char* userAgent = nullptr;     // already cleaned of control characters
-    int32_t keepAliveMs = 75000;         // keep-alive interval handed to the stack (its outbound keep-alives)
+    int32_t keepAliveMs = 20000;         // keep-alives to the registrar while registered (OPTIONS), 0 none
+    int32_t registerExpiry = 600;        // seconds the registrations ask for
     int32_t dscp = 0;                    // 6-bit code point, 0 = not set
     int32_t dnsSrv = 0;                  // 1: SRV/NAPTR look-ups
     int32_t sessionExpires = 0;          // RFC 4028 seconds, 0 = no session timer

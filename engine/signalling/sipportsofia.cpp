@@ -463,6 +463,10 @@ int32_t Start(void* port, const SipStackOptions* options)
     p->root = su_root_create(p);
     if (!p->root)
         return -1;
+    // The stack shortens a keep-alive interval by this much (its deferrable
+    // timers may come that late); the poll steps the root every 100 ms, so
+    // a short deferral keeps the interval what was asked.
+    su_root_set_max_defer(p->root, kMaxTimerDeferMs);
     if (options->secure)
         p->certificateDir = SipTlsMakeFolder(options->tlsCaFile);
 
@@ -471,14 +475,19 @@ int32_t Start(void* port, const SipStackOptions* options)
     const unsigned verify = options->tlsVerify ? unsigned(TPTLS_VERIFY_SUBJECTS_OUT) : unsigned(TPTLS_VERIFY_NONE);
     const std::string supported = options->sessionExpires > 0 ? "timer" : "";
     const unsigned keepAlive = options->keepAliveMs > 0 ? unsigned(options->keepAliveMs) : 0;
-    const unsigned idleMs = keepAlive * 2 > kIdleConnectionMs ? keepAlive * 2 : kIdleConnectionMs;
+    const unsigned idleMs = IdleConnectionMs(keepAlive, options->registerExpiry);
     p->nua = nua_create(
         p->root, Callback, p, NUTAG_URL(url.c_str()), NUTAG_MEDIA_ENABLE(0), NUTAG_AUTOANSWER(0),
         NUTAG_AUTOALERT(0), NUTAG_AUTOACK(1), NUTAG_ENABLEMESSAGE(1), NUTAG_ALLOW_EVENTS("presence"),
-        NUTAG_APPL_METHOD("SUBSCRIBE"), NUTAG_PATH_ENABLE(0), NUTAG_SERVICE_ROUTE_ENABLE(0), NUTAG_OUTBOUND("no-natify no-options-keepalive no-validate no-use-rport"),
+        NUTAG_APPL_METHOD("SUBSCRIBE"), NUTAG_PATH_ENABLE(0), NUTAG_SERVICE_ROUTE_ENABLE(0),
+        NUTAG_OUTBOUND(OutboundOptions(keepAlive)), NTATAG_CLIENT_RPORT(1),
         SIPTAG_USER_AGENT_STR(p->userAgent.empty() ? nullptr : p->userAgent.c_str()),
-        NUTAG_KEEPALIVE(unsigned(options->keepAliveMs)), NUTAG_SESSION_TIMER(unsigned(options->sessionExpires)),
+        NUTAG_KEEPALIVE(keepAlive), NUTAG_SESSION_TIMER(unsigned(options->sessionExpires)),
         NUTAG_SESSION_REFRESHER(options->sessionExpires > 0 ? nua_local_refresher : nua_no_refresher),
+        // RFC 4028's least session interval: a peer asking 90 s is taken at
+        // its word (the stack's own least, 120 s, would time the refreshes
+        // after a session the peer ends at 90 s).
+        NUTAG_MIN_SE(kLeastSessionSeconds),
         NUTAG_SUPPORTED(supported.c_str()),
         TPTAG_TOS(options->dscp > 0 ? (options->dscp & 0x3F) << 2 : 0), NTATAG_USE_SRV(options->dnsSrv != 0),
         TPTAG_IDLE(idleMs),

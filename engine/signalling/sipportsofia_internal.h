@@ -7,6 +7,8 @@
 //   sipportsofiaregister.cpp  the registrations and the own check of the
 //                             registrar's TLS certificate
 //   sipportsofiacall.cpp      calls and subscriptions
+//   sipportsofiaoutbound.cpp  the registration's path through NAT: rport,
+//                             the public Contact, keep-alives
 // Not for other callers: they use sipport.h and sipportsofia.h.
 #pragma once
 #include "engine/signalling/sipportsofia.h"
@@ -61,6 +63,8 @@ constexpr int kForcedShutdownWaitMs = 1000; // after the handles are dropped
 constexpr int kCertificateCheckMs = 10000;  // the own certificate check; no verdict: the stack decides
 constexpr int kCheckStepMs = 20;            // waits are cut into such steps while a check runs
 constexpr int kSipTlsDefaultPort = 5061;
+constexpr unsigned kLeastSessionSeconds = 90;
+constexpr int kMaxTimerDeferMs = 1000;
 
 // The stack keeps every transaction it has answered for 64 T1 (32 s) to
 // catch the peer's retransmissions, a few kilobytes each: a flood of
@@ -81,8 +85,8 @@ constexpr int64_t kFloodCalmMs = 10000; // this long without a flood ends it
 // its proxy is held by nothing between requests: over TLS behind NAT the
 // studio's BYE or re-INVITE could reach us only over that connection. So
 // the time is longer than the longest quiet spell between the agent's own
-// requests (a registration refresh, at most 1800 s), and at least two
-// keep-alive intervals.
+// requests (a registration refresh: IdleConnectionMs takes the interval
+// asked), and at least two keep-alive intervals.
 constexpr unsigned kIdleConnectionMs = 1860000;
 
 // Registrar addresses a port remembers (a provider answering from a few).
@@ -117,6 +121,16 @@ struct SofiaHandle {
     std::unique_ptr<SipTlsCheck> check;
     int32_t refusedStatus = 0;    // kSipCertificate* once refused
     std::string registrar;
+    std::string identity;         // From and To of the REGISTER
+    // The last final answer to the REGISTER was a failure: the stack then
+    // ends the registration's use of the handle by itself (an un-REGISTER
+    // of its own, whose answer the host never hears of; 32 s long when the
+    // registrar is silent), and a REGISTER sent again on that handle would
+    // carry the failed one's CSeq. The next registration goes on a fresh
+    // handle (a new Call-ID) instead. `removing`: the host asked for the
+    // registration's end.
+    bool registrationFailed = false;
+    bool removing = false;
     std::string checkedHost;      // the registrar's host and port as checked
     int checkedPort = 0;
     std::string expires;
@@ -162,6 +176,7 @@ namespace sofiaport {
 
 // --- sipportsofia.cpp -------------------------------------------------------------
 SofiaPort* Impl(void* port);
+std::string SystemRoute(const SofiaPort* p, const char* destination);
 SofiaHandle* FindHandle(SofiaPort* p, int32_t id);
 SofiaHandle* NewHandle(SofiaPort* p, nua_handle_t* nh, HandleKind kind);
 void DropHandle(SofiaPort* p, SofiaHandle* h);
@@ -201,6 +216,18 @@ int32_t RegisterStart(void* port, const SipRegisterRequest* r);
 int32_t RegisterSend(void* port, int32_t id, int32_t expires);
 // Advances the running certificate checks; true while one still runs.
 bool StepCertificateChecks(SofiaPort* p);
+
+// --- sipportsofiaoutbound.cpp -----------------------------------------------------
+// The stack's outbound options: NAT handling always, keep-alives when an
+// interval is given.
+const char* OutboundOptions(unsigned keepAliveMs);
+// How long an idle TCP or TLS connection is kept (see kIdleConnectionMs).
+unsigned IdleConnectionMs(unsigned keepAliveMs, int32_t registerExpirySeconds);
+// The registration's keep-alives take the REGISTER's way to the registrar.
+void KeepAliveToRegistrar(SofiaPort* p, SofiaHandle* h);
+// A report of the stack's outbound engine about a registration: true (with
+// *e filled) when it failed, so that the registration is made again.
+bool OutboundFailure(const SofiaHandle* h, int status, SipEvent* e);
 
 // --- sipportsofiacall.cpp ---------------------------------------------------------
 int32_t Invite(void* port, const SipInviteRequest* r);

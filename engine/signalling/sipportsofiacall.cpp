@@ -13,7 +13,13 @@ int32_t Invite(void* port, const SipInviteRequest* r)
     if (!h)
         return -1;
     const std::string contact = ContactFor(p, h->contactUser);
+    // RFC 4028: a peer (a border controller) may then ask this side to
+    // refresh the session, which the stack does when the answer names it;
+    // without it such a peer ends the call unrefreshed. A session timer of
+    // its own has the stack name "timer" on every request already.
+    const bool supportedTimer = p->options.sessionExpires <= 0;
     nua_invite(h->nh, TAG_IF(r->subject, SIPTAG_SUBJECT_STR(r->subject)),
+               TAG_IF(supportedTimer, SIPTAG_SUPPORTED_STR("timer")),
                TAG_IF(!h->contactUser.empty(), NUTAG_M_USERNAME(h->contactUser.c_str())),
                TAG_IF(r->sdp.body, SIPTAG_CONTENT_TYPE_STR("application/sdp")),
                TAG_IF(r->sdp.body, SIPTAG_PAYLOAD_STR(r->sdp.body)),

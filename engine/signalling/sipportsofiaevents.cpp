@@ -121,25 +121,6 @@ struct StackEvent {
     const sockaddr* source; // where the message came from, when known
 };
 
-// Where a request came from, and whether from the provider the port
-// registers with.
-void FillSource(StackEvent& s)
-{
-    int family = 0;
-    const void* address = nullptr;
-    if (s.source && s.source->sa_family == AF_INET) {
-        family = AF_INET;
-        address = &reinterpret_cast<const sockaddr_in*>(s.source)->sin_addr;
-    } else if (s.source && s.source->sa_family == AF_INET6) {
-        const in6_addr* a6 = &reinterpret_cast<const sockaddr_in6*>(s.source)->sin6_addr;
-        family = IN6_IS_ADDR_V4MAPPED(a6) ? AF_INET : AF_INET6;
-        address = family == AF_INET ? static_cast<const void*>(a6->s6_addr + 12) : static_cast<const void*>(a6);
-    }
-    if (!address || !inet_ntop(family, address, s.e.sourceAddress, sizeof(s.e.sourceAddress)))
-        s.e.sourceAddress[0] = '\0';
-    s.e.fromRegistrar = s.source && FromRegistrar(s.p, s.source) ? 1 : 0;
-}
-
 // Every id of the event names the handle: the host tells calls, dialogs,
 // transactions and subscriptions of this port apart by it alone.
 void TakeIds(StackEvent& s)
@@ -172,13 +153,26 @@ void RegisterAnswered(StackEvent& s)
         }
     } else if (s.status < 300) {
         ResetChallenge(s.h);
+        s.h->registrationFailed = false;
         s.e.type = SipRegistrationSuccess;
         if (s.status == s.e.status)
             RememberRegistrar(s.p, s.source);
     } else {
         s.e.type = SipRegistrationFailure;
     }
+    // A final failure (a challenge not answered again included).
+    if (s.e.type == SipRegistrationFailure && s.status >= 300 && !s.h->challengePending)
+        s.h->registrationFailed = true;
     Push(s.p, s.e);
+}
+
+// The answer to an un-REGISTER: the host's (the end of its registration);
+// one the stack sent by itself after a failed refresh concerns nobody.
+void UnregisterAnswered(StackEvent& s)
+{
+    if (s.h && !s.h->removing)
+        return;
+    RegisterAnswered(s);
 }
 
 // The addresses of a URL's host, added to a list.
@@ -400,6 +394,13 @@ void NotifyAnswered(StackEvent& s)
     Push(s.p, s.e);
 }
 
+// The keep-alives of a registration failed: the registrar is out of reach.
+void OutboundReported(StackEvent& s)
+{
+    if (OutboundFailure(s.h, s.status, &s.e))
+        Push(s.p, s.e);
+}
+
 // Calls and registrations end through their own events; any other handle
 // is done with once the stack has ended it.
 void HandleTerminated(StackEvent& s)
@@ -416,7 +417,7 @@ struct EventHandler {
 // The events the host hears of; the stack's other events end with it.
 constexpr EventHandler kEventHandlers[] = {
     {nua_r_register, RegisterAnswered},
-    {nua_r_unregister, RegisterAnswered},
+    {nua_r_unregister, UnregisterAnswered},
     {nua_i_invite, InviteArrived},
     {nua_r_invite, InviteAnswered},
     {nua_i_ack, CallRequestArrived<SipCallAck>},
@@ -432,6 +433,7 @@ constexpr EventHandler kEventHandlers[] = {
     {nua_i_subscribe, SubscribeArrived},
     {nua_r_notify, NotifyAnswered},
     {nua_i_terminated, HandleTerminated},
+    {nua_i_outbound, OutboundReported},
 };
 
 void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, SofiaPort* p, nua_handle_t* nh,
@@ -461,8 +463,16 @@ void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, Sof
         const su_addrinfo_t* from = request ? msg_addrinfo(request) : nullptr;
         s.source = from && from->ai_family != 0 ? from->ai_addr : nullptr;
     }
+    if (s.source) {
+        const void* bytes = s.source->sa_family == AF_INET6
+                                ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(s.source)->sin6_addr)
+                                : static_cast<const void*>(&reinterpret_cast<const sockaddr_in*>(s.source)->sin_addr);
+        const bool known = s.source->sa_family == AF_INET || s.source->sa_family == AF_INET6;
+        if (!known || !inet_ntop(s.source->sa_family, bytes, s.e.sourceAddress, sizeof s.e.sourceAddress))
+            s.e.sourceAddress[0] = '\0';
+    }
     if (event == nua_i_invite || event == nua_i_subscribe)
-        FillSource(s);
+        s.e.fromRegistrar = s.source && FromRegistrar(s.p, s.source) ? 1 : 0;
     const bool fromPeer = response && held && held->FromNetwork();
     s.e.status = response ? (fromPeer ? status : kSipNoStatus) : kSipNoStatus;
     std::snprintf(s.e.text, sizeof(s.e.text), "%d %s", status, phrase ? phrase : "");

@@ -131,12 +131,34 @@ int32_t RegisterStart(void* port, const SipRegisterRequest* r)
     if (r->user && r->user[0])
         h->credentials = {r->user, r->password ? r->password : ""};
     h->registrar = r->registrar;
+    h->identity = r->identity;
     h->expires = std::to_string(r->expires);
     h->withAllow = r->allow != nullptr;
     h->allow = r->allow ? r->allow : "";
+    KeepAliveToRegistrar(p, h);
     if (!StartCertificateCheck(p, h))
         SendRegister(p, h);
     return h->id;
+}
+
+// A registration that failed goes again on a fresh handle of the same id
+// (see SofiaHandle::registrationFailed).
+bool RenewRegistrationHandle(SofiaPort* p, SofiaHandle* h)
+{
+    const std::string route = SystemRoute(p, h->registrar.c_str());
+    nua_handle_t* fresh =
+        nua_handle(p->nua, nullptr, SIPTAG_FROM_STR(h->identity.c_str()), SIPTAG_TO_STR(h->identity.c_str()),
+                   TAG_IF(!route.empty(), NUTAG_INITIAL_ROUTE_STR(route.c_str())), TAG_END());
+    if (!fresh)
+        return false;
+    nua_handle_bind(h->nh, nullptr);
+    nua_handle_destroy(h->nh);
+    h->nh = fresh;
+    nua_handle_bind(fresh, h);
+    ResetChallenge(h);
+    h->registrationFailed = false;
+    KeepAliveToRegistrar(p, h);
+    return true;
 }
 
 int32_t RegisterSend(void* port, int32_t id, int32_t expires)
@@ -145,6 +167,26 @@ int32_t RegisterSend(void* port, int32_t id, int32_t expires)
     SofiaHandle* h = FindHandle(p, id);
     if (!p->started || !h || h->kind != KindRegister)
         return -1;
+    h->removing = expires <= 0;
+    if (h->registrationFailed && !h->check && !h->refusedStatus) {
+        if (expires <= 0) {
+            // Nothing is registered: the stack ended it after the failure.
+            SipEvent e;
+            SipEventClear(&e);
+            e.type = SipRegistrationSuccess;
+            e.registrationId = h->id;
+            std::snprintf(e.text, sizeof(e.text), "%s", "not registered");
+            Push(p, e);
+            return 0;
+        }
+        if (!RenewRegistrationHandle(p, h))
+            return -1;
+        h->registrationFailed = false;
+        h->expires = std::to_string(expires);
+        if (!StartCertificateCheck(p, h))
+            SendRegister(p, h);
+        return 0;
+    }
     if (h->check || h->refusedStatus) {
         // Nothing went out for it: a removal is done at once; a refresh
         // checks the registrar's certificate again first.

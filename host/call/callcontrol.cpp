@@ -46,6 +46,8 @@ CallControl::~CallControl()
 void CallControl::RegistrationHandedOver(bool sent)
 {
     registerFailures = 0;
+    registrationHeld = false;
+    registrationLost = false;
     if (sent)
         sipCountdownMs = kRegisterCountdownMs;
 }
@@ -117,9 +119,10 @@ void CallControl::FollowReoffer()
             host.CallStateSaid(CodecDisplayName(session.settings.codec), CallFormatChanged);
     }
     // The media now goes to the new address: the socket is opened
-    // towards it as a call going live does.
+    // towards it as a call going live does, the studio's stream kept held
+    // while its host stays.
     if (moved && status_.State() == LiveLinkLive && port >= 0)
-        link.OpenMediaSocket(true);
+        link.OpenMediaSocket(true, true);
     const bool held = session.settings.sendHeld.load() != 0;
     if (held != callHeld) {
         callHeld = held;
@@ -143,6 +146,9 @@ int CallControl::PlaceCall()
     sipRingPolls = 0;
     host.CallRemoteNotice(RemoteCallSetUp);
     sipCountdownMs = kCallCountdownMs;
+    // Whoever sends to the media port before the offer goes out sends no
+    // studio's stream.
+    link.MarkMediaOffer();
     const int32_t code = session.engine ? link.Link().connectOn(&session.engine) : kConnectSipFailed;
     if (code != kConnectOk) {
         if (session.engine)

@@ -82,6 +82,9 @@ public:
     static constexpr int kPollMs = 100;
     // The SIP countdown while registering.
     static constexpr int32_t kRegisterCountdownMs = 10000;
+    // After a call ends, how long its studio's stream may still come before
+    // the media port notes senders for the next call.
+    static constexpr int kAfterCallWatchMs = 1000;
 
     // host, session, link and audio outlive the call control; the link part
     // may still be under construction (it takes the link state from here),
@@ -151,12 +154,21 @@ public:
     // The return step of Poll: says when nothing has come back from the
     // peer of a live link for a few seconds, and when it comes again.
     void WatchReturn();
+    // The other-source step of Poll: says while another source than the
+    // stream a live SIP call holds keeps sending to its media port (the
+    // return may then be either's: nothing without ICE or SRTP tells a
+    // studio from a stranger that both send from hosts the call does not
+    // know), and when it has stopped.
+    void WatchOtherSource();
     // Link statistics for the level meter; the status characters on change.
     void StatusText(int out[2], LinkStats* stats);
     // Meter values (receive, send, receive held, send held) per channel.
     void ReadLevels(int left[4], int right[4]);
     // Why the registrar's TLS certificate was refused (a kSipCertificate* status).
     QString CertificateRefusalText(int32_t status) const;
+    // The station line's words while a registration that held is lost and
+    // sent again (the failure's status, kSipNoStatus without an answer).
+    static QString RegistrationLostText(int32_t status);
 
     // The link state and the microphone, which only this part moves: read
     // by every part.
@@ -169,6 +181,7 @@ public:
         silenceMs.store(0, std::memory_order_relaxed);
         returnArrived.store(true, std::memory_order_relaxed);
     }
+    void OtherStreamRefused() override { otherStreamArrived.store(true, std::memory_order_relaxed); }
     void RelayConnectBegins() override { cueMode = false; }
     void RelayLinked() override { keepAliveCountdownMs = 0; }
     void RegistrationHandedOver(bool sent) override;
@@ -179,6 +192,9 @@ public:
     // Set by the datagram loop with every datagram it accepts; the poll's
     // return step takes it.
     std::atomic<bool> returnArrived{false};
+    // Set by the datagram loop with every datagram of another stream a SIP
+    // call refuses; the poll's other-source step takes it.
+    std::atomic<bool> otherStreamArrived{false};
 
 private:
     QString TransmitOff(int32_t protocol);
@@ -198,6 +214,11 @@ private:
     void RebuildSipSender();
     QString RelayTransmitOn(int32_t now);
     QString SipTransmitOn(int32_t now);
+    // The registration's course once it held (sipregistration.cpp): a
+    // success, and a failure the engine sends again by itself, which the
+    // station line says while the station keeps waiting (true: taken here).
+    void RegistrationHeld();
+    bool RegistrationLostAndRetried(int32_t status);
     // After an SDP negotiation: the sender rebuilt from the negotiated format.
     void ApplyNegotiatedFormat();
     // A re-offer was answered: the media follows the answer, and the panel
@@ -223,6 +244,10 @@ private:
     // registration (from the third on, the panel hears it keeps failing).
     char statusText[6] = {};
     int32_t registerFailures = 0;
+    // The registration held since the link was connected, and it is lost
+    // now (the engine sends it again).
+    bool registrationHeld = false;
+    bool registrationLost = false;
     // Poll memory: the last LED value, the received-format flag at the last
     // poll, and the ring counters of SIP and relay calls.
     int32_t lastLed = LinkWaiting;
@@ -235,6 +260,11 @@ private:
     bool returnHeard = false;
     bool returnMissing = false;
     int32_t returnSilentMs = 0;
+    // The other-source step's memory: how long another source has kept
+    // sending, how long since it last sent, and whether the panel was told.
+    int32_t otherSourceRunMs = 0;
+    int32_t otherSourceQuietMs = 0;
+    bool otherSourceSaid = false;
     // The send format the sender was last rebuilt with from a negotiation,
     // and whether the panel was told the peer holds the call.
     int32_t negotiatedCodec = -1;

@@ -36,6 +36,12 @@ constexpr int32_t kCallRequest = 1;
 // jitter buffer's depth, short enough that the reporter knows within a
 // sentence that the studio is gone.
 constexpr int32_t kReturnMissingMs = 5000;
+// Another source is said to send once its datagrams have kept coming this
+// long (gaps of kOtherSourceGapMs at most between polls that saw one), and
+// to have stopped once none has come for kOtherSourceGoneMs.
+constexpr int32_t kOtherSourceSaidMs = 1000;
+constexpr int32_t kOtherSourceGapMs = 500;
+constexpr int32_t kOtherSourceGoneMs = 3000;
 
 // The first relay poll of the program's run only says the link is checked.
 bool relayPolledBefore = false;
@@ -124,10 +130,40 @@ void CallControl::WatchReturn()
     host.CallStateSaid(QString(""), missing ? CallReturnMissing : CallReturnResumed);
 }
 
+void CallControl::WatchOtherSource()
+{
+    const bool arrived = otherStreamArrived.exchange(false, std::memory_order_relaxed);
+    const bool watched = session.engine && status_.State() == LiveLinkLive && IsSipProtocol(session.settings.protocol);
+    if (!watched) {
+        otherSourceRunMs = 0;
+        otherSourceQuietMs = 0;
+        if (otherSourceSaid) {
+            otherSourceSaid = false;
+            host.CallStateSaid(QString(""), CallOtherSourceGone);
+        }
+        return;
+    }
+    if (arrived) {
+        otherSourceQuietMs = 0;
+        otherSourceRunMs = std::min(otherSourceRunMs + pollIntervalMs, kOtherSourceSaidMs);
+    } else {
+        otherSourceQuietMs = std::min(otherSourceQuietMs + pollIntervalMs, kOtherSourceGoneMs);
+        // A datagram now and then is no source that keeps sending.
+        if (otherSourceQuietMs > kOtherSourceGapMs)
+            otherSourceRunMs = 0;
+    }
+    const bool said = otherSourceSaid ? otherSourceQuietMs < kOtherSourceGoneMs : otherSourceRunMs >= kOtherSourceSaidMs;
+    if (said == otherSourceSaid)
+        return;
+    otherSourceSaid = said;
+    host.CallStateSaid(QString(""), said ? CallOtherSourceSending : CallOtherSourceGone);
+}
+
 void CallControl::Poll()
 {
     UpdateLinkLed();
     WatchReturn();
+    WatchOtherSource();
 
     const bool formatFlag = (session.settings.netInputFlags.load() & kNetInputChanged) != 0;
     if (formatFlag && !lastFormatFlag) {
@@ -204,6 +240,10 @@ void CallControl::SipPoll()
         const int32_t count = LiveLibGetPresence(&session.engine, &entries);
         host.CallPresenceHeard(entries, count);
     }
+    // Waiting for a call: the media port is watched for senders before its
+    // offer (from when the NAT detection, which maps the port, has run).
+    if (session.engine && status_.State() == LiveLinkReady)
+        link.WatchMediaPort(0);
 }
 
 bool CallControl::GoLiveOrHangUp()
@@ -224,6 +264,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     switch (type) {
     case SipRegistrationSuccess:
         registerFailures = 0;
+        RegistrationHeld();
         if (status_.State() == LiveLinkRegistering) {
             status_.MoveTo(LiveLinkReady);
             host.CallRemoteNotice(RemoteLinkEnded);
@@ -233,6 +274,8 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         }
         break;
     case SipRegistrationFailure:
+        if (RegistrationLostAndRetried(status))
+            break;
         if (IsCertificateRefusal(status)) {
             // Said at once: the registration cannot succeed, and waiting
             // out the countdown would tell nothing more.
@@ -307,9 +350,16 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     case SipCallCancelled:
     case SipCallClosed:
         callHeld = false;
+        // The media port is watched for the next call once this call's
+        // stream has had time to end.
+        link.WatchMediaPort(kAfterCallWatchMs);
         status_.MoveTo(LiveLinkReady);
         host.CallRemoteNotice(RemoteLinkEnded);
         host.CallStateSaid(text, CallIdle);
+        // A call the studio ends (its BYE, also when the session it asked
+        // this side to refresh ran out) says so: the reporter did nothing.
+        if (type == SipCallClosed)
+            host.CallStateSaid(tr("The studio ended the call."), CallEndedByPeer);
         EndCallNotification();
         session.settings.netInputCodec.store(-1);
         host.CallStartsEngine(EngineStartResetReceiver);

@@ -257,6 +257,9 @@ QString CallControl::SipTransmitOn(int32_t now)
 {
     int32_t code = kConnectSipFailed;
     if (now == LiveLinkRinging) {
+        // The caller sends once it has the answer: whoever sent before sends
+        // no studio's stream.
+        link.MarkMediaOffer();
         code = link.Link().takeCall(&session.engine);
         if (code == kConnectOk)
             ApplyNegotiatedFormat();

@@ -437,6 +437,7 @@ QString HostLink::ConnectSip()
     session.settings.remotePort.store(mediaPort);
     session.settings.secondMediaPort = 0;
     session.settings.sdpMediaPort.store(0);
+    WatchMediaPort(0);
     course.LinkMoved(LiveLinkRegistering);
     const bool hasAccount = session.settings.user && session.settings.user[0] && session.settings.password && session.settings.password[0];
     if (hasAccount) {

@@ -8,6 +8,7 @@
 #include "host/links/hostlink.h"
 
 
+#include "engine/base/clock.h"
 #include "engine/base/engineparam.h"
 #include "engine/base/protocolcode.h"
 #include "engine/base/receiveresult.h"
@@ -73,8 +74,38 @@ bool HostLink::SourceAllowed(int protocol, const SocketAddress& from) const
     }
     // A SIP studio may send from behind a NAT, from an address its SDP does
     // not name: the receiver's stream lock holds a SIP link instead
-    // (StreamHoldPeer, from OpenMediaSocket).
+    // (StreamHoldPeer or, cloning, StreamHoldSsrc, from OpenMediaSocket), by
+    // the standing HandleDatagram gives each source.
     return true;
+}
+
+void HostLink::NoteWatchedHost(const SocketAddress& from, int64_t arrivedUs)
+{
+    if (arrivedUs < 0)
+        arrivedUs = MonotonicUs();
+    if (arrivedUs < watchFromUs)
+        return; // the last call's stream ending
+    for (int i = 0; i < watchedHostCount; ++i)
+        if (watchedHosts[i].host.SameHost(from))
+            return;
+    if (watchedHostCount == kWatchedHostLimit)
+        return;
+    watchedHosts[watchedHostCount].host = from;
+    watchedHosts[watchedHostCount].firstUs = arrivedUs;
+    watchedHosts[watchedHostCount].early = false;
+    ++watchedHostCount;
+}
+
+void HostLink::StandingOfSource(const LinkSocket* socket, const SocketAddress& from, DatagramSource* source) const
+{
+    source->fromPeer = socket->HasDestination(from);
+    bool studioHost = signalHostKnown && signalHost.SameHost(from);
+    for (const LinkDestination& destination : socket->destinations)
+        studioHost = studioHost || destination.raw.SameHost(from);
+    source->fromStudioHost = studioHost;
+    for (int i = 0; i < watchedHostCount && !studioHost; ++i)
+        if (watchedHosts[i].early && watchedHosts[i].host.SameHost(from))
+            source->early = true;
 }
 
 void HostLink::AnswerRefusedSender(const SocketAddress& from)
@@ -92,6 +123,10 @@ bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
     if (!inside)
         return false; // no engine runs
     const int32_t protocol = session.settings.protocol;
+    if (IsSipProtocol(protocol) && mediaWatching.load(std::memory_order_acquire)) {
+        NoteWatchedHost(from, arrivedUs);
+        return false;
+    }
     const bool listeningNow = listening.load(std::memory_order_acquire);
     if (length >= kIdleDatagramLimit && !linkStatus.Transmitting(std::memory_order_relaxed) && !listeningNow
         && !receiving.load(std::memory_order_relaxed) && protocol != ProtocolRelay)
@@ -101,7 +136,10 @@ bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
 
     const char* data = receiveBuffer.get();
     DatagramSource source = from.Source();
-    source.fromPeer = socket->HasDestination(from);
+    if (IsSipProtocol(protocol))
+        StandingOfSource(socket, from, &source);
+    else
+        source.fromPeer = socket->HasDestination(from);
     if (arrivedUs >= 0)
         source.arrivedMs = arrivedUs / 1000;
     const int32_t result = LiveLibReceiveDatagram(&session.engine, reinterpret_cast<const uint8_t*>(data), length, &source);
@@ -116,6 +154,8 @@ bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
         if (refusedAnswerCountdown >= 0)
             --refusedAnswerCountdown;
     }
+    if (result == ReceiveOtherSsrc && IsSipProtocol(protocol))
+        course.OtherStreamRefused();
     if (result == ReceiveStored) {
         course.DatagramAccepted();
         return listeningNow && !socket->HasDestination(from);

@@ -93,8 +93,21 @@ public:
     // else the message for the user.
     QString OpenSocketSet(const QList<QHostAddress>& destinations, int port);
     // On: the media socket to peerAddress:peerPort replaces every socket;
-    // off: the traffic-class marks go and every socket closes.
-    QString OpenMediaSocket(bool on);
+    // off: the traffic-class marks go and every socket closes. A re-offer
+    // (reoffer) that keeps the studio's host keeps the stream the call holds.
+    QString OpenMediaSocket(bool on, bool reoffer = false);
+    // A SIP link between calls: the media port is watched until the next
+    // call goes live (nothing that comes reaches the engine), and every host
+    // that sends to it from afterMs on is noted. One that sent before the
+    // next offer or answer (MarkMediaOffer) ran its stream before the
+    // studio knew where to send, and no stream of it plays in that call.
+    // With a STUN server the port is bound for the watch only once the SIP
+    // context's NAT detection, which maps it, has run. A watch that runs
+    // goes on when asked for one from now (afterMs 0).
+    void WatchMediaPort(int afterMs);
+    // The call's offer goes out, or its answer: hosts that sent before now
+    // are early for the call.
+    void MarkMediaOffer();
     void CloseSockets();
     // Refills localAddresses; the number of IPv4 addresses in it.
     int ListLocalAddresses();
@@ -164,6 +177,10 @@ public:
     std::atomic<bool> listening{false};
     std::atomic<bool> receiving{false};
 
+    // The most hosts a watch of the media port notes: a stranger that sends
+    // from more is noted by its first ones.
+    static constexpr int kWatchedHostLimit = 16;
+
 private:
     QString ConnectOn();
     QString ConnectOff();
@@ -185,6 +202,14 @@ private:
     // when the walk must start again (the sets changed).
     bool HandleDatagram(LinkSocket* socket, int length, const SocketAddress& from, int64_t arrivedUs);
     bool SourceAllowed(int protocol, const SocketAddress& from) const;
+    // The loop's thread while the media port is watched (or the GUI thread
+    // under the exclusive lock): notes from's host.
+    void NoteWatchedHost(const SocketAddress& from, int64_t arrivedUs);
+    // The loop's thread: what tells a SIP call's studio from a stranger.
+    void StandingOfSource(const LinkSocket* socket, const SocketAddress& from, DatagramSource* source) const;
+    // Binds the media socket on the link's port towards no one (GUI thread,
+    // under the exclusive lock); false when no port could be bound.
+    bool BindWatchSocket();
     void AnswerRefusedSender(const SocketAddress& from);
     void LearnSender(LinkSocket* socket, const SocketAddress& from);
     LinkSocket* OpenLinkSocket(const QHostAddress& local, const QHostAddress& destination, int* port, int step);
@@ -208,6 +233,27 @@ private:
     std::unique_ptr<char[]> receiveBuffer; // kReceiveBufferBytes; the loop's thread only
     // The local RTP port the connect chose.
     int32_t localPort = 0;
+    // The SIP media port's watch (WatchMediaPort): set and cleared by the
+    // GUI thread under the exclusive datagram lock; while set, the loop's
+    // thread notes hosts into watchedHosts (under the shared lock), which the
+    // GUI thread reads and changes only under the exclusive one.
+    struct WatchedHost {
+        SocketAddress host;
+        int64_t firstUs = 0; // when its first datagram arrived (MonotonicUs)
+        bool early = false;  // it sent before the call's offer or answer
+    };
+    std::atomic<bool> mediaWatching{false};
+    int64_t watchFromUs = 0;      // hosts are noted from then on
+    int64_t offerMarkUs = -1;     // GUI thread: the call's offer or answer (-1: none yet)
+    WatchedHost watchedHosts[kWatchedHostLimit];
+    int watchedHostCount = 0;
+    // Where the call's signalling came from (the loop reads it; set by the
+    // GUI thread under the exclusive lock).
+    SocketAddress signalHost;
+    bool signalHostKnown = false;
+    // The studio's host the stream lock was started for (GUI thread): a
+    // re-offer that keeps it keeps the held stream.
+    QHostAddress lockedPeer;
     QList<QHostAddress> localAddresses;
     QHostAddress ipv6BindAddress; // null = the IPv6 any-address
     QHostAddress ipv4BindAddress; // null = the IPv4 any-address

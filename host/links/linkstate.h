@@ -25,8 +25,8 @@ enum LiveLinkState : int32_t {
 };
 
 // UpdateCall's state: every value the call control sends, with the text it
-// carries. The live panel acts on 0 to 12, 14 to 24, 26 to 29 and 181; the others
-// reach it without effect.
+// carries. The live panel acts on 0 to 12, 14 to 24, 26 to 30, 181, 183 and
+// 184; the others reach it without effect.
 enum CallState : int32_t {
     CallIdle = 0,                     // call over, declined, cancelled; transmit off
     CallIncoming = 1,                 // an incoming call rings (text: the caller)
@@ -58,8 +58,15 @@ enum CallState : int32_t {
     CallHeld = 27,                    // the peer holds the call: nothing is sent until it takes the hold back
     CallResumed = 28,                 // the peer took its hold back
     CallFormatChanged = 29,           // a re-offer changed the call's format (text: the codec's name)
+    CallOtherSourceSending = 30,      // another source than the stream a SIP call holds keeps sending to its port
+    CallOtherSourceGone = 31,         // it stopped after CallOtherSourceSending
+    CallEndedByPeer = 32,             // after CallIdle: the peer hung up (text: the station line's words)
     CallServerNotFound = 181,         // registration failure without a response
     CallRegistrationKeepsFailing = 182, // third and later registration failures
+    // A registration that held has failed and is being sent again by itself;
+    // the station still waits for calls (text: the station line's words).
+    CallRegistrationLost = 183,
+    CallRegistrationRegained = 184,   // registered again after CallRegistrationLost
     CallRegistering = 201,            // registration sent
     CallReceivedFormatChanged = 202,  // the engine reports a new received format
 };

@@ -53,6 +53,9 @@ public:
     // The datagram loop's thread: a datagram of the peer was accepted (the
     // relay's silence and the return watch start over).
     virtual void DatagramAccepted() = 0;
+    // The datagram loop's thread: a SIP call refused a datagram of another
+    // stream than the one it holds (another source sends to its port).
+    virtual void OtherStreamRefused() = 0;
     // A relay connect begins (the cue test's mode ends), and the relay
     // linked (its keep-alives start now).
     virtual void RelayConnectBegins() = 0;

@@ -4,6 +4,7 @@
 #include "host/links/hostlink.h"
 
 
+#include "engine/base/clock.h"
 #include "engine/base/engineparam.h"
 #include "engine/base/protocolcode.h"
 #include "host/links/addressresolve.h"
@@ -18,6 +19,9 @@ namespace {
 // Ports of a link's sockets are taken in steps of two: the odd port above
 // each belongs to its RTCP.
 constexpr int kRtpPortStep = 2;
+// The most datagrams still waiting on the watched media port that are read
+// as the call goes live (a socket's queue holds a few thousand at most).
+constexpr int kWatchDrainLimit = 8192;
 
 } // namespace
 
@@ -109,20 +113,57 @@ QString HostLink::OpenSocketSet(const QList<QHostAddress>& destinations, int por
     return socketSet.size() > before ? QString() : noServer;
 }
 
-QString HostLink::OpenMediaSocket(bool on)
+QString HostLink::OpenMediaSocket(bool on, bool reoffer)
 {
     if (!on) {
         RemoveQosFlow();
         CloseSockets();
+        std::lock_guard<LinkSetLock> changing(datagramLock);
+        mediaWatching.store(false, std::memory_order_release);
+        watchedHostCount = 0;
+        signalHostKnown = false;
+        lockedPeer = QHostAddress();
         return QString();
     }
+    {
+        std::lock_guard<LinkSetLock> changing(datagramLock);
+        if (mediaWatching.load(std::memory_order_relaxed)) {
+            // What still waits on the watched port counts by when it came:
+            // a loop held up on a loaded machine has not read it yet.
+            char sample[1];
+            SocketAddress from;
+            int64_t arrivedUs = -1;
+            ArrivalClock clock;
+            for (const std::unique_ptr<LinkSocket>& socket : socketSet)
+                for (int n = 0; n < kWatchDrainLimit && socket->ReceiveFrom(sample, 1, &from, &arrivedUs, &clock) >= 0; ++n)
+                    NoteWatchedHost(from, arrivedUs);
+        }
+    }
     CloseSockets();
-    // Each call, and each move of the studio's media, starts the lock afresh:
-    // the studio's SDP address and port outrank every other source, and a
-    // studio that clones its stream is held by its SSRC.
-    if (session.engine)
+    {
+        std::lock_guard<LinkSetLock> changing(datagramLock);
+        if (mediaWatching.load(std::memory_order_relaxed)) {
+            // The call goes live: what the watch saw before the offer or
+            // answer is early for the whole call.
+            for (int i = 0; i < watchedHostCount; ++i)
+                watchedHosts[i].early = offerMarkUs >= 0 && watchedHosts[i].firstUs < offerMarkUs;
+            mediaWatching.store(false, std::memory_order_release);
+        }
+        const QHostAddress signal(QString::fromLatin1(session.settings.remoteSignalAddress));
+        signalHostKnown = !signal.isNull();
+        if (signalHostKnown)
+            signalHost = SocketAddress::From(signal, 0);
+    }
+    // Each call, and each move of the studio's media to another host, starts
+    // the lock afresh: the studio's SDP address and port outrank every other
+    // source, and a studio that clones its stream is held by its SSRC. A
+    // re-offer that keeps the host (a new port, a hold taken back) keeps the
+    // stream held: a stranger refused before is no more the studio's now.
+    const bool keepsLock = reoffer && !lockedPeer.isNull() && lockedPeer == peerAddress;
+    if (session.engine && !keepsLock)
         LiveLibSetParam(&session.engine, ParamStreamLock,
                         session.stationProfile.streamCloning ? StreamHoldSsrc : StreamHoldPeer);
+    lockedPeer = peerAddress;
     std::lock_guard<LinkSetLock> changing(datagramLock);
     if (session.stationProfile.streamCloning)
         return OpenSocketSet({peerAddress}, localPort);
@@ -140,6 +181,50 @@ QString HostLink::OpenMediaSocket(bool on)
     socketSet.push_back(std::move(socket));
     UpdateDatagramLoop();
     return QString();
+}
+
+bool HostLink::BindWatchSocket()
+{
+    const QAbstractSocket::NetworkLayerProtocol family = peerAddress.protocol() == QAbstractSocket::IPv6Protocol
+                                                             ? QAbstractSocket::IPv6Protocol
+                                                             : QAbstractSocket::IPv4Protocol;
+    auto socket = std::make_unique<LinkSocket>();
+    if (!socket->Bind(BindAddressFor(family), uint16_t(localPort), false))
+        return false;
+    socketSet.push_back(std::move(socket));
+    UpdateDatagramLoop();
+    return true;
+}
+
+void HostLink::WatchMediaPort(int afterMs)
+{
+    // A watch that runs from now goes on as it is.
+    if (afterMs == 0 && mediaWatching.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<LinkSetLock> changing(datagramLock);
+    // A cloning link's sockets are a set of its own, opened as the call goes
+    // live; its studio's SSRC is told apart by the standing of its sources.
+    if (session.stationProfile.streamCloning || localPort <= 0)
+        return;
+    if (socketSet.empty()) {
+        // The SIP context's NAT detection binds the media port for its
+        // mapping: with a STUN server the watch waits until it has run.
+        const bool stun = session.settings.stunServer && session.settings.stunServer[0];
+        if (stun && !(session.engine && LiveLibNatDetectionDone(&session.engine)))
+            return;
+        if (!BindWatchSocket())
+            return; // the port is taken: the call binds what it can when it goes live
+    }
+    lockedPeer = QHostAddress();
+    watchedHostCount = 0;
+    watchFromUs = MonotonicUs() + int64_t(afterMs) * 1000;
+    offerMarkUs = -1;
+    mediaWatching.store(true, std::memory_order_release);
+}
+
+void HostLink::MarkMediaOffer()
+{
+    offerMarkUs = MonotonicUs();
 }
 
 void HostLink::CloseSockets()

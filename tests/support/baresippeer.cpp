@@ -141,18 +141,21 @@ bool BaresipPeer::StartOnce(const BaresipOptions& options)
                << "audio_player aubridge,nowhere\naudio_alert aubridge,nowhere\n"
                << "module_path /usr/lib/baresip/modules\n"
                << "module g722.so\nmodule opus.so\nmodule l16.so\nmodule aufile.so\nmodule aubridge.so\nmodule sndfile.so\n"
+               << (options.stunServer.empty() ? "" : "module stun.so\n")
                << "module_app account.so\nmodule_app menu.so\nmodule_app ctrl_tcp.so\n"
                << "ctrl_tcp_listen 127.0.0.1:" << controlPort_ << "\n"
                << "snd_path " << folder_ << "/recordings\n"
                << "rtp_ports 30000-30998\n";
         std::ofstream accounts(folder_ + "/accounts");
         accounts << "<sip:" << options.user << "@127.0.0.1>;regint=0;answermode="
-                 << (options.answersByItself ? "auto" : "manual") << ";audio_codecs=" << options.codecs << "\n";
+                 << (options.answersByItself ? "auto" : "manual") << ";audio_codecs=" << options.codecs
+                 << (options.stunServer.empty() ? "" : ";medianat=stun;stunserver=stun:" + options.stunServer) << "\n";
         std::ofstream(folder_ + "/contacts").close();
         if (!config || !accounts)
             return false;
     }
-    std::vector<std::string> args{"baresip", "-f", folder_, "-t", std::to_string(options.quitAfterSeconds)};
+    std::vector<std::string> args = options.execPrefix;
+    args.insert(args.end(), {"baresip", "-f", folder_, "-t", std::to_string(options.quitAfterSeconds)});
     if (!options.dial.empty())
         args.insert(args.end(), {"-e", "/dial " + options.dial});
     if (!process_.Start(args, folder_ + "/log.txt"))

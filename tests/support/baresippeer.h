@@ -23,6 +23,13 @@ struct BaresipOptions {
     int toneChannels = 1;                    // as many as the codec has (baresip's Opus: 2)
     std::string dial;                        // a SIP URI to call once it is ready; empty: it waits
     int quitAfterSeconds = 120;              // a safety net should the test die without stopping it
+    // "host:port" of a STUN server: baresip names the address it maps its
+    // media to in its SDP (as a studio behind a NAT does) and still sends
+    // from 127.0.0.1. Empty: its SDP names 127.0.0.1.
+    std::string stunServer;
+    // Runs it through this prefix (a network namespace's "ip netns exec
+    // <name>"); its control port is then out of the test's reach.
+    std::vector<std::string> execPrefix;
 };
 
 class BaresipPeer {

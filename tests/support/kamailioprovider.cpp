@@ -1,5 +1,6 @@
 #include "tests/support/kamailioprovider.h"
 #include "tests/support/loopbackports.h"
+#include "tests/support/netnamespace.h"
 #include "tests/support/waitfor.h"
 
 #include <chrono>
@@ -72,10 +73,17 @@ std::string Configuration(const KamailioOptions& o, int port)
          // exit_timeout: the main process kills workers that outlast its end signal by 3 s.
          "debug=2\nlog_stderror=yes\nfork=yes\nchildren=1\ndisable_tcp=yes\nauto_aliases=no\nexit_timeout=3\n"
          "dns=no\nrev_dns=no\nuse_dns_cache=no\n";
-    c += "listen=udp:127.0.0.1:" + std::to_string(port) + "\n";
+    c += "listen=udp:" + o.address + ":" + std::to_string(port) + "\n";
     c += std::string("mpath=\"") + kModules + "\"\n";
     for (const char* m : {"tm", "sl", "rr", "pv", "maxfwd", "textops", "siputils", "xlog", "auth"})
         c += std::string("loadmodule \"") + m + ".so\"\n";
+    if (o.keepsLocations) {
+        for (const char* m : {"usrloc", "registrar", "nathelper"})
+            c += std::string("loadmodule \"") + m + ".so\"\n";
+        // The address a REGISTER came from is where its contact is reached.
+        c += "modparam(\"nathelper\", \"received_avp\", \"$avp(RECEIVED)\")\n"
+             "modparam(\"registrar\", \"received_avp\", \"$avp(RECEIVED)\")\n";
+    }
     c += "request_route {\n"
          "    xlog(\"L_NOTICE\", \"request $rm user=$au\\n\");\n"
          "    if (!mf_process_maxfwd_header(\"10\")) { sl_send_reply(\"483\", \"Too Many Hops\"); exit; }\n"
@@ -85,12 +93,24 @@ std::string Configuration(const KamailioOptions& o, int port)
          "        sl_send_reply(\"404\", \"Not here\"); exit;\n"
          "    }\n"
          "    if (is_method(\"CANCEL\")) { if (t_check_trans()) { t_relay(); } exit; }\n";
+    if (o.keepsLocations) {
+        // Behind NAT (received or rport differ from the Via): answers go
+        // where the request came from, and the contact is reached there.
+        c += "    if (nat_uac_test(\"18\")) { force_rport(); if (is_method(\"REGISTER\")) { fix_nated_register(); } }\n"
+             "    if (is_method(\"INVITE\") && $rU == \"" + o.user + "\") {\n"
+             "        if (!lookup(\"location\")) { sl_send_reply(\"404\", \"Not Found\"); exit; }\n"
+             "        record_route();\n"
+             "        if (!t_relay()) { sl_reply_error(); }\n"
+             "        exit;\n"
+             "    }\n";
+    }
     c += "    if (is_method(\"REGISTER\")) {\n"
          "        if (!" + Authenticated(o.registerChallenge, o.password) + " || !(" + account + ")) {\n"
          "            " + Challenge(o.registerChallenge) + "; exit;\n"
          "        }\n"
-         "        append_to_reply(\"Contact: $ct;expires=60\\r\\n\");\n"
-         "        sl_send_reply(\"200\", \"OK\"); exit;\n"
+         + std::string(o.keepsLocations ? "        if (!save(\"location\")) { sl_reply_error(); }\n        exit;\n"
+                                        : "        append_to_reply(\"Contact: $ct;expires=60\\r\\n\");\n"
+                                          "        sl_send_reply(\"200\", \"OK\"); exit;\n") +
          "    }\n";
     c += "    if (is_method(\"INVITE\")) {\n";
     if (o.inviteChallenge) {
@@ -107,6 +127,17 @@ std::string Configuration(const KamailioOptions& o, int port)
          "    sl_send_reply(\"405\", \"Method Not Allowed\");\n"
          "}\n";
     return c;
+}
+
+// Whether address:port in the namespace is taken (a bind there fails).
+bool BoundInNamespace(const std::string& name, const std::string& address, int port)
+{
+    const int probe = UdpSocketIn(name, address, port);
+    if (probe < 0)
+        return true;
+    close(probe);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return false;
 }
 
 // The processes whose parent is `parent` (read from /proc).
@@ -164,7 +195,7 @@ bool KamailioProvider::Start(const KamailioOptions& options)
 bool KamailioProvider::StartOnce(const KamailioOptions& options)
 {
     Stop();
-    port_ = FreeUdpPort();
+    port_ = options.port > 0 ? options.port : FreeUdpPort();
     if (port_ == 0)
         return false;
     mkdir(folder_.c_str(), 0700);
@@ -179,9 +210,11 @@ bool KamailioProvider::StartOnce(const KamailioOptions& options)
     // -DD: the main process stays in the foreground (its workers are its
     // children, which it ends with itself); small memory pools, as a test
     // provider handles a handful of requests.
-    const std::vector<std::string> args{"kamailio", "-f", config, "-DD", "-E", "-m", "32", "-M", "4",
-                                        "-Y", folder_ + "/run", "-w", folder_ + "/run",
-                                        "-P", folder_ + "/run/kamailio.pid"};
+    std::vector<std::string> args{"kamailio", "-f", config, "-DD", "-E", "-m", "32", "-M", "4",
+                                  "-Y", folder_ + "/run", "-w", folder_ + "/run",
+                                  "-P", folder_ + "/run/kamailio.pid"};
+    if (!options.inNamespace.empty())
+        args.insert(args.begin(), {"ip", "netns", "exec", options.inNamespace});
     if (!process_.Start(args, folder_ + "/log.txt"))
         return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kamailioprovider::kReadyTimeoutMs);
@@ -190,7 +223,8 @@ bool KamailioProvider::StartOnce(const KamailioOptions& options)
             Stop();
             return false;
         }
-        if (WaitUdpPortBound(uint16_t(port_), 100))
+        if (options.inNamespace.empty() ? WaitUdpPortBound(uint16_t(port_), 100)
+                                        : kamailioprovider::BoundInNamespace(options.inNamespace, options.address, port_))
             return true;
         if (kill(process_.Pid(), 0) != 0)
             return false;

@@ -7,6 +7,11 @@
 // credentials are answered with a new challenge, as providers commonly do);
 // an authenticated INVITE goes on to the studio the test names. Its log
 // shows each request it took as "request <method> user=<digest user>".
+// As a provider's registrar (keepsLocations) it keeps the account's
+// contacts as providers do behind NAT (the address and port a REGISTER came
+// from, nathelper's fix_nated_register) and routes an INVITE for the
+// account's user to them; it can run inside a network namespace of the
+// test's on an address and port of its own.
 #pragma once
 #include "tests/support/childprocess.h"
 
@@ -20,6 +25,10 @@ struct KamailioOptions {
     int registerChallenge = 401;            // the answer to a REGISTER without good credentials: 401 or 407
     int inviteChallenge = 407;              // the same for an INVITE; 0: INVITEs pass unchallenged
     std::string studio;                     // "user@host:port": where an authenticated INVITE is sent
+    bool keepsLocations = false;            // a registrar with a location table (see above)
+    std::string inNamespace;                // run inside this network namespace ("": here)
+    std::string address = "127.0.0.1";      // where it listens
+    int port = 0;                           // 0: a free port (only outside a namespace)
 };
 
 class KamailioProvider {

@@ -557,6 +557,64 @@ TEST_F(LiveWindowTest, AHoldAndAFormatChangeAreSaidOnTheStationLine)
     EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
 }
 
+// Another source sending to the call is said before a hold, gives way to
+// it when it stops, and is forgotten with the call.
+TEST_F(LiveWindowTest, AnotherSourceSendingToTheCallIsSaidOnTheStationLine)
+{
+    MakeOnLoopback();
+    const QString hold = QStringLiteral("Call on hold");
+    const QString otherSource = QStringLiteral("Another source is sending to this call");
+    BoxLog boxes;
+    Click(panel->ui->MicButton);
+    ASSERT_TRUE(Fields(*host).transmitting.load());
+    panel->UpdateCall(QStringLiteral("Studio B"), CallTransmitting);
+
+    panel->UpdateCall(QString(), CallOtherSourceSending);
+    EXPECT_EQ(panel->ui->Station->text(), otherSource);
+    panel->UpdateCall(QString(), CallOtherSourceGone);
+    EXPECT_EQ(panel->ui->Station->text(), QStringLiteral("Studio B")) << "what it showed before";
+    panel->UpdateCall(QString(), CallHeld);
+    panel->UpdateCall(QString(), CallOtherSourceSending);
+    EXPECT_EQ(panel->ui->Station->text(), otherSource);
+    panel->UpdateCall(QString(), CallOtherSourceGone);
+    EXPECT_EQ(panel->ui->Station->text(), hold);
+    panel->UpdateCall(QString(), CallResumed);
+    EXPECT_EQ(panel->ui->Station->text(), QStringLiteral("Studio B"));
+    EXPECT_TRUE(panel->ui->MicButton->isChecked()) << "the call stays up";
+    EXPECT_TRUE(boxes.boxes.empty());
+
+    // The call's end ends what was said.
+    panel->UpdateCall(QString(), CallOtherSourceSending);
+    Click(panel->ui->MicButton);
+    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+    panel->UpdateCall(QString(), CallOtherSourceGone);
+    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+}
+
+// The host's words on the station line: a registration lost and retried
+// (no box, the station keeps waiting), said until it holds again; a call
+// the studio ended.
+TEST_F(LiveWindowTest, ALostRegistrationAndACallTheStudioEndedAreSaidOnTheStationLine)
+{
+    MakeOnLoopback();
+    const QString name = panel->ui->Station->text();
+    ASSERT_FALSE(name.isEmpty());
+    BoxLog boxes;
+    const bool connected = panel->ui->ConnectButton->isChecked();
+    const QString lost = QStringLiteral("Registration lost (503): trying again");
+    panel->UpdateCall(lost, CallRegistrationLost);
+    EXPECT_EQ(panel->ui->Station->text(), lost);
+    EXPECT_EQ(panel->ui->ConnectButton->isChecked(), connected) << "the station keeps waiting";
+    panel->UpdateCall(QString(), CallRegistrationRegained);
+    EXPECT_EQ(panel->ui->Station->text(), name);
+
+    const QString ended = QStringLiteral("The studio ended the call.");
+    panel->UpdateCall(QString(), CallIdle);
+    panel->UpdateCall(ended, CallEndedByPeer);
+    EXPECT_EQ(panel->ui->Station->text(), ended);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
 TEST_F(LiveWindowTest, UpdateCallImagesAndAlternations)
 {
     Make();

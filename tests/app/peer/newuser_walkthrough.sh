@@ -230,6 +230,10 @@ settings.set("Options", "DefaultSipServer", "127.0.0.1:" + port)
 settings.set("Options", "DefaultUser", "reporter")
 settings.set("Options", "DefaultPassword", password)
 settings.set("Options", "Nic", nic)
+# sipp as the registrar follows one scripted registration and takes no
+# keep-alive (an OPTIONS of a call of its own); keep-alives meet real
+# providers in the SIP provider tests.
+settings.set("Options", "SipKeepAlive", "-1")
 with open(path, "w") as f:
     settings.write(f, space_around_delimiters=False)
 EOF

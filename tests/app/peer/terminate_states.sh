@@ -90,8 +90,12 @@ start_program() {
   write_reporter_phonebook "$phonebooks/local.csv"
   # The account as an administrator provisions it (a plain password, which
   # the program scrambles at its start).
+  # sipp as the registrar follows one scripted registration and takes no
+  # keep-alive (an OPTIONS of a call of its own); keep-alives meet real
+  # providers in the SIP provider tests.
   cat > "$settings" <<EOF
 [Options]
+SipKeepAlive=-1
 DefaultSipServer=127.0.0.1:${2:-5060}
 DefaultUser=reporter
 DefaultPassword=$sip_password

@@ -148,7 +148,8 @@ TEST_F(CallControl, SipEventsBecomeCallStatesAndLinkStates)
         {"global 606", LiveLinkCalling, SipCallGlobalFailure, 606, true, false, {CallFormatRefused}, LiveLinkCalling},
         {"global 600", LiveLinkCalling, SipCallGlobalFailure, 600, true, false, {CallGlobalFailure}, LiveLinkCalling},
         {"cancelled", LiveLinkRinging, SipCallCancelled, kSipNoStatus, false, false, {CallIdle}, LiveLinkReady},
-        {"closed", LiveLinkLive, SipCallClosed, kSipNoStatus, true, false, {CallIdle}, LiveLinkReady},
+        {"closed by the studio, which the line says", LiveLinkLive, SipCallClosed, kSipNoStatus, true, false,
+         {CallIdle, CallEndedByPeer}, LiveLinkReady},
         {"released does nothing", LiveLinkLive, SipCallReleased, kSipNoStatus, true, false, {}, LiveLinkLive},
     };
     for (const SipEventCase& c : cases) {
@@ -489,10 +490,10 @@ TEST_F(CallControl, APollActsOnEveryWaitingSipEventInTheirOrder)
     std::vector<int32_t> presenceThenBye(40, SipEventCode(SipSubscriptionNotify, kSipNoStatus));
     presenceThenBye.push_back(SipEventCode(SipCallClosed, kSipNoStatus));
     const Case cases[] = {
-        {"the peer's BYE behind presence", LiveLinkLive, presenceThenBye, {CallIdle}, LiveLinkReady},
+        {"the peer's BYE behind presence", LiveLinkLive, presenceThenBye, {CallIdle, CallEndedByPeer}, LiveLinkReady},
         {"answered, then hung up", LiveLinkCalling,
-         {SipEventCode(SipCallAnswered, 200), SipEventCode(SipCallClosed, kSipNoStatus)}, {CallUp, CallIdle},
-         LiveLinkReady},
+         {SipEventCode(SipCallAnswered, 200), SipEventCode(SipCallClosed, kSipNoStatus)},
+         {CallUp, CallIdle, CallEndedByPeer}, LiveLinkReady},
         {"ringing, then cancelled", LiveLinkReady,
          {SipEventCode(SipCallInvite, kSipNoStatus), SipEventCode(SipCallCancelled, kSipNoStatus)},
          {CallIncoming, CallIdle}, LiveLinkReady},
@@ -830,6 +831,62 @@ TEST_F(CallControl, NothingComingBackIsSaidAfterFiveSecondsAndTakenBackWhenItCom
         host->Poll();
         host->Poll();
         EXPECT_EQ(said(), c.said ? (std::vector<int>{CallReturnMissing, CallReturnResumed}) : std::vector<int>{});
+        TearDown();
+    }
+}
+
+// A live SIP call whose datagram loop refuses another stream's datagrams
+// (what it does for each) poll after poll: said once they have kept coming
+// for 1 s, taken back once none has come for 3 s; a datagram now and then
+// is never said, nor is anything on a link that is not a live SIP call.
+TEST_F(CallControl, AnotherSourceThatKeepsSendingToASipCallIsSaidAndItsEnd)
+{
+    struct Case {
+        const char* name;
+        int32_t protocol;
+        const char* server;
+        int everyPolls; // a refused datagram in every this many polls
+        bool said;
+    };
+    const Case cases[] = {
+        {"a stranger that keeps sending", ProtocolSip, "studio@127.0.0.1", 1, true},
+        {"one that sends in every second poll", ProtocolSip, "studio@127.0.0.1", 2, true},
+        {"one datagram every second", ProtocolSip, "studio@127.0.0.1", 1000 / kPollMs, false},
+        {"not a SIP call", ProtocolRtp, "127.0.0.1:5004", 1, false},
+    };
+    constexpr int kPollsToSay = 1000 / kPollMs;
+    constexpr int kPollsToTakeBack = 3000 / kPollMs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(c.protocol, c.server);
+        Fields(*host).state.store(LiveLinkLive);
+        Fields(*host).transmitting.store(true);
+        auto said = [&] {
+            std::vector<int> states;
+            for (int state : log->States())
+                if (state == CallOtherSourceSending || state == CallOtherSourceGone)
+                    states.push_back(state);
+            return states;
+        };
+        const std::vector<int> sending = c.said ? std::vector<int>{CallOtherSourceSending} : std::vector<int>{};
+        int poll = 0;
+        auto pollOnce = [&](bool sends) {
+            if (sends && (poll + 1) % c.everyPolls == 0)
+                Fields(*host).otherStreamArrived.store(true);
+            host->Poll();
+            ++poll;
+        };
+        for (int n = 0; n < kPollsToSay - 1; ++n)
+            pollOnce(true);
+        EXPECT_TRUE(said().empty()) << "not before 1 s";
+        for (int n = 0; n < 4 * kPollsToSay + 1; ++n)
+            pollOnce(true);
+        EXPECT_EQ(said(), sending) << "said once while it keeps sending";
+        for (int n = 0; n < kPollsToTakeBack - 1; ++n)
+            pollOnce(false);
+        EXPECT_EQ(said(), sending) << "not taken back before 3 s";
+        pollOnce(false);
+        EXPECT_EQ(said(), c.said ? (std::vector<int>{CallOtherSourceSending, CallOtherSourceGone}) : std::vector<int>{});
         TearDown();
     }
 }
@@ -1260,6 +1317,59 @@ TEST_F(CallControl, StatusTextAndLevelsWithoutALiveSipCall)
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(left[i], 79);
         EXPECT_EQ(right[i], 79);
+    }
+}
+
+
+// A registration that held and then fails is lost and sent again by the
+// engine: the station line says so and the station keeps waiting, until it
+// holds again; a refusal of the account is said as before. Before it ever
+// held, a failure is the connect's, as before.
+TEST_F(CallControl, ARegistrationLostAfterItHeldIsSaidAndTheStationKeepsWaiting)
+{
+    const int32_t registered = SipEventCode(SipRegistrationSuccess, 200);
+    struct Case {
+        const char* name;
+        std::vector<int32_t> events;
+        std::vector<int> states;
+        QString lastText;
+    };
+    const Case cases[] = {
+        {"503 without Retry-After, then back",
+         {registered, SipEventCode(SipRegistrationFailure, 503), registered},
+         {CallConnected, CallRegistrationLost, CallRegistrationRegained}, QString()},
+        {"the registrar silent, twice",
+         {registered, SipEventCode(SipRegistrationFailure, kSipNoStatus),
+          SipEventCode(SipRegistrationFailure, kSipNoStatus)},
+         {CallConnected, CallRegistrationLost, CallRegistrationLost},
+         QStringLiteral("Registration lost (no answer): trying again")},
+        {"500 after it held", {registered, SipEventCode(SipRegistrationFailure, 500)},
+         {CallConnected, CallRegistrationLost}, QStringLiteral("Registration lost (500): trying again")},
+        {"a challenge on the way", {registered, SipEventCode(SipRegistrationFailure, 401)}, {CallConnected},
+         QString()},
+        {"the account refused after it held", {registered, SipEventCode(SipRegistrationFailure, 403)},
+         {CallConnected, CallWrongCredentials}, QString()},
+        {"credentials refused after it held",
+         {registered, SipEventCode(SipRegistrationFailure, kSipCredentialsRefused)},
+         {CallConnected, CallWrongCredentials}, QString()},
+        {"never held: the connect's failure", {SipEventCode(SipRegistrationFailure, kSipNoStatus)},
+         {CallServerNotFound}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(ProtocolSip, "bob@127.0.0.1");
+        Fields(*host).state.store(LiveLinkRegistering);
+        for (int32_t event : c.events)
+            Script(event, "studio");
+        host->Poll();
+        EXPECT_EQ(log->States(), c.states);
+        const bool held = c.events.front() == registered;
+        EXPECT_EQ(Fields(*host).state.load(), held ? LiveLinkReady : LiveLinkRegistering);
+        if (!c.lastText.isNull()) {
+            ASSERT_FALSE(log->calls.empty());
+            EXPECT_EQ(log->calls.back().text, c.lastText);
+        }
+        TearDown();
     }
 }
 

@@ -145,7 +145,12 @@ TEST_F(Connect, SipProbesTheMediaPortInStepsOfTwo)
     EXPECT_EQ(link->registers, 0);
     EXPECT_EQ(Fields(*host).sipCountdownMs, 10000);
     EXPECT_EQ(Fields(*host).peerAddress, kLoopback);
-    EXPECT_EQ(Sockets(), 0u) << "the media socket opens when the call goes live";
+    // Watched from the connect on for senders before the call's offer; the
+    // media socket towards the studio opens when the call goes live.
+    ASSERT_EQ(Sockets(), 1u) << "the media port is watched";
+    std::lock_guard<LinkSetLock> reading(Fields(*host).datagramLock);
+    EXPECT_EQ(Fields(*host).socketSet[0]->LocalPort(), first + 4);
+    EXPECT_TRUE(Fields(*host).socketSet[0]->destinations.empty()) << "nothing is sent before the call goes live";
 }
 
 TEST_F(Connect, SipWithAnAccountRegistersAndReportsARefusal)
@@ -280,7 +285,7 @@ TEST_F(Connect, EveryKindConnectsAndReturnsToIdle)
         {ProtocolAvSip, fixed.constData(), LiveLinkLive, true, 0},
         {ProtocolAvRtp, fixed.constData(), LiveLinkLive, true, 0},
         {ProtocolScAvRtp, fixed.constData(), LiveLinkLive, true, 0},
-        {ProtocolSip, "carol@127.0.0.1", LiveLinkReady, false, 0},
+        {ProtocolSip, "carol@127.0.0.1", LiveLinkReady, true, 0}, // the media port watched
         {ProtocolSrtTx, fixed.constData(), LiveLinkLive, false, 1},
         {ProtocolSrtRx, fixed.constData(), LiveLinkWaiting, false, 1},
     };

@@ -41,7 +41,8 @@ public:
           monoInput(host.audio_.monoInput), monoOutput(host.audio_.monoOutput), wlatency(host.audio_.wlatency),
           playRequest(host.player_.playRequest), recorder(host.recorder_.recorder), playRemaining(host.player_.playRemaining),
           playPosition(host.player_.playPosition), playStart(host.player_.playStart), localPort(host.link_.localPort),
-          silenceMs(host.call_.silenceMs), returnArrived(host.call_.returnArrived), localAddresses(host.link_.localAddresses),
+          silenceMs(host.call_.silenceMs), returnArrived(host.call_.returnArrived),
+          otherStreamArrived(host.call_.otherStreamArrived), localAddresses(host.link_.localAddresses),
           settings(host.settings), state(host.call_.status_.state_),
           videoSending(host.videoSending), videoInputOn(host.videoInputOn), encodedVideoMs(host.encodedVideoMs),
           firstInputMs(host.firstInputMs), lastInputMs(host.lastInputMs), ipv6BindAddress(host.link_.ipv6BindAddress),
@@ -144,6 +145,7 @@ public:
     int32_t& localPort;
     std::atomic<int32_t>& silenceMs;
     std::atomic<bool>& returnArrived;
+    std::atomic<bool>& otherStreamArrived;
     QList<QHostAddress>& localAddresses;
     EngineSettings& settings;
     std::atomic<int32_t>& state;

@@ -203,6 +203,8 @@ void ApplySettings(CLiveLib& host, const QString& path)
                            settings.value(QStringLiteral("network/sipDscp"), 0).toInt(),
                            settings.value(QStringLiteral("network/sessionTimer"), 0).toInt(),
                            settings.value(QStringLiteral("network/sipTransport"), 0).toInt(), {});
+    host.SetSipIntervals(settings.value(QStringLiteral("network/sipKeepAlive"), 0).toInt(),
+                         settings.value(QStringLiteral("network/sipRegisterInterval"), 0).toInt());
     const QString interfaceName = settings.value(QStringLiteral("network/interface")).toString();
     if (!interfaceName.isEmpty())
         host.SelectInterface(QNetworkInterface::interfaceFromName(interfaceName).index());

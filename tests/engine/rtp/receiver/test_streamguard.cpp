@@ -403,8 +403,9 @@ TEST(StreamGuard, SequenceNumbersFarFromTheStreamsAreRefusedUntilItStartsAgain)
 // Which stream the lock lets through, datagram by datagram, when the held
 // one pauses: another stream of its host takes over after the quiet time,
 // one of another host only after kOtherHostQuietMs; a stream given up that
-// comes again is held again, and the one that took over from it is refused
-// from then on.
+// comes again as a stream is held again, and the one that took over from it
+// is refused from then on. A trickle of datagrams keeps no stream out and
+// takes none back.
 TEST(StreamGuard, APausedStreamIsNotGivenUpToAStranger)
 {
     constexpr int64_t kQuietMs = 250;
@@ -427,14 +428,26 @@ TEST(StreamGuard, APausedStreamIsNotGivenUpToAStranger)
         {"the studio's host: after the quiet time",
          false,
          {{Studio, 0, true}, {SameHost, 10, false}, {SameHost, 260, true}, {Studio, 5300, false}}},
+        // Taken back by a run of kTakeBackDatagrams lasting kRunSpanMs.
         {"the held stream comes again: held again, the other refused for good",
          false,
-         {{Studio, 0, true}, {SameHost, 10, false}, {SameHost, 260, true}, {Studio, 400, true},
-          {SameHost, 410, false}, {SameHost, 1000, false}, {SameHost, 20000, false}, {Studio, 20010, true}}},
+         {{Studio, 0, true}, {SameHost, 10, false}, {SameHost, 260, true}, {Studio, 400, false},
+          {Studio, 425, false}, {Studio, 450, false}, {Studio, 475, false}, {Studio, 500, true},
+          {SameHost, 510, false}, {SameHost, 1000, false}, {SameHost, 20000, false}, {Studio, 20010, true}}},
         {"another host, the studio away longer than kOtherHostQuietMs and back",
          false,
-         {{Studio, 0, true}, {OtherHost, 10, false}, {OtherHost, 3010, true}, {Studio, 3500, true},
-          {OtherHost, 3510, false}, {OtherHost, 9000, false}}},
+         {{Studio, 0, true}, {OtherHost, 10, false}, {OtherHost, 3010, true}, {Studio, 3500, false},
+          {Studio, 3525, false}, {Studio, 3550, false}, {Studio, 3575, false}, {Studio, 3600, true},
+          {OtherHost, 3610, false}, {OtherHost, 9000, false}}},
+        {"a trickle of the held stream breaks no other stream's run",
+         false,
+         {{Studio, 0, true}, {OtherHost, 10, false}, {Studio, 1000, true}, {OtherHost, 1010, false},
+          {Studio, 2000, true}, {OtherHost, 2010, false}, {OtherHost, 3010, true}, {Studio, 3020, false}}},
+        {"a few datagrams of the stream given up take nothing back",
+         false,
+         {{Studio, 0, true}, {OtherHost, 10, false}, {OtherHost, 3010, true}, {Studio, 3100, false},
+          {Studio, 3110, false}, {Studio, 3120, false}, {OtherHost, 3130, true}, {Studio, 5000, false},
+          {OtherHost, 5010, true}}},
         {"the studio from its SDP address: never given up",
          true,
          {{Studio, 0, true}, {SameHost, 10, false}, {OtherHost, 20, false}, {SameHost, 5000, false},

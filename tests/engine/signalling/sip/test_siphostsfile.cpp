@@ -38,7 +38,7 @@ bool CallAnswered(const std::string& host)
     Sipp sipp;
     const std::string scenario = ScenarioFromTemplate(
         "call_answered.xml.in",
-        {{"timer_required", "INVITE"}, {"expiry_required", "INVITE"}, {"timer_forbidden", "Supported:|Session-Expires"}},
+        {{"timer_required", "INVITE"}, {"expiry_required", "INVITE"}, {"timer_forbidden", "Session-Expires"}},
         "call_answered_by_name.xml");
     EXPECT_TRUE(sipp.Start(scenario, FreeSipPort()));
     const std::string destination = "studio@" + host + ":" + std::to_string(sipp.port());

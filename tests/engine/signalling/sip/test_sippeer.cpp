@@ -76,6 +76,11 @@ struct Agent {
         settings.ebuAcipJitter = 1;
         settings.jitterMs = 80;
         rovad = RovadCreate(&settings);
+        // sipp as the registrar follows one scripted registration and takes
+        // no keep-alive (an OPTIONS of a call of its own); keep-alives meet
+        // real providers in the provider tests.
+        if (rovad)
+            RovadSetParam(rovad, ParamSipKeepAliveSeconds, kSipKeepAliveOff);
     }
     ~Agent()
     {
@@ -174,16 +179,17 @@ TEST(SipPeer, StaleChallengeToTheCredentialsIsAnsweredAgain)
 
 TEST(SipPeer, OutgoingCallAnsweredWithAnEbuAcipSdp)
 {
-    // Without a session expiry no Supported header at all; with one, exactly "timer".
+    // "Supported: timer" always (a peer may ask this side to refresh); a
+    // Session-Expires only with a session expiry of its own.
     struct Case {
         int32_t sessionExpires;
         int32_t transport;   // RovadSetParam value: 0 UDP, 1 TCP
         std::map<std::string, std::string> keys;
     } cases[] = {
-        {0, 0, {{"timer_required", "INVITE"}, {"expiry_required", "INVITE"}, {"timer_forbidden", "Supported:|Session-Expires"}}},
+        {0, 0, {{"timer_required", "Supported: timer\\r\\n"}, {"expiry_required", "INVITE"}, {"timer_forbidden", "Session-Expires|Require:"}}},
         {600, 0, {{"timer_required", "Supported: timer\\r\\n"}, {"expiry_required", "Session-Expires: 600"},
                   {"timer_forbidden", "100rel"}}},
-        {0, 1, {{"timer_required", "INVITE"}, {"expiry_required", "SIP/2.0/TCP"}, {"timer_forbidden", "Supported:"}}},
+        {0, 1, {{"timer_required", "Supported: timer\\r\\n"}, {"expiry_required", "SIP/2.0/TCP"}, {"timer_forbidden", "Session-Expires"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sessionExpires + c.transport);
@@ -902,4 +908,20 @@ TEST(SipPeer, JunkConnectionsOverTcpHoldNoDescriptors)
     EXPECT_EQ(RovadAnswerCall(agent.rovad, nullptr), 6004);
     EXPECT_EQ(agent.WaitFor(SipCallClosed, 10000) & 0xFFFF, SipCallClosed);
     EXPECT_EQ(studio.Wait(10000), 0) << studio.Log();
+}
+
+// A border controller answers the call asking this side to refresh the
+// session (RFC 4028: "Session-Expires: 90;refresher=uac", "Require: timer"):
+// the INVITE named the timer as supported, the refresh comes within the
+// 90 s (at 40 to 50 s), and the call lasts until the studio hangs up.
+TEST(SipPeer, AStudioThatAsksThisSideToRefreshTheSessionIsRefreshedInTime)
+{
+    Sipp sipp;
+    sipp.SetArguments({"-timeout", "120s"});
+    ASSERT_TRUE(sipp.Start("call_session_refreshed.xml", FreeSipPort()));
+    Agent agent(Destination(sipp));
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    EXPECT_EQ(agent.WaitFor(SipCallAnswered), Code(SipCallAnswered, 200));
+    EXPECT_EQ(agent.WaitFor(SipCallClosed, 100000) & 0xFFFF, SipCallClosed) << sipp.Log();
+    EXPECT_EQ(sipp.Wait(10000), 0) << sipp.Log();
 }

@@ -245,6 +245,7 @@ TEST(PresenceList, IncomingSubscribeOnlyFromAWatchedStationItself)
         {"carol@example.org", "198.51.100.1", 1, 403},     // the own domain is not a watched station
         {"mallory@partner.example", "198.51.100.1", 1, 403},
         {"example.org@evil.example", "203.0.113.9", 0, 403},
+        {"dave@192.0.2.5", "::ffff:192.0.2.5", 0, 200},    // as a dual-stack socket writes it
     };
     int32_t id = 300;
     for (const Case& c : cases) {
@@ -262,13 +263,14 @@ TEST(PresenceList, IncomingSubscribeOnlyFromAWatchedStationItself)
     presence* entries = nullptr;
     RovadGetPresence(agent.rovad, &entries);
     EXPECT_EQ(entries[0].notifyDialog, 302);   // bob's newer subscription
-    EXPECT_EQ(entries[1].notifyDialog, 304);
+    EXPECT_EQ(entries[1].notifyDialog, 309);   // dave's newer subscription
     for (int i = 0; i < 5; ++i)
         agent.Poll();
-    ASSERT_EQ(agent.fake.notifies.size(), 3u);
+    ASSERT_EQ(agent.fake.notifies.size(), 4u);
     EXPECT_EQ(agent.fake.notifies[0].dialog, 301);
     EXPECT_EQ(agent.fake.notifies[1].dialog, 302);
     EXPECT_EQ(agent.fake.notifies[2].dialog, 304);
+    EXPECT_EQ(agent.fake.notifies[3].dialog, 309);
 }
 
 // With presence off the host hands no list: every SUBSCRIBE is refused,

@@ -158,7 +158,8 @@ TEST(RovadInit, StackOptionsUserAgentDisplayNameAndContact)
     const SipStackOptions& o = agent.fake.options;
     EXPECT_EQ(agent.fake.userAgent, "ZUVO. LIVEX-Evil: 1");
     EXPECT_STREQ(agent.rovad->displayName, "\"Re\\\"porter\\\\ One\"");
-    EXPECT_EQ(o.keepAliveMs, 75000);
+    EXPECT_EQ(o.keepAliveMs, 20000);
+    EXPECT_EQ(o.registerExpiry, 600);
     EXPECT_EQ(o.dscp, 46);
     EXPECT_EQ(o.sessionExpires, 600);
     EXPECT_EQ(o.tlsVerify, 1);
@@ -245,7 +246,7 @@ TEST(RovadRegistration, AccountsExtraIdentitiesAndPollCodes)
     ASSERT_EQ(agent.fake.registrations.size(), 3u);
     EXPECT_EQ(agent.fake.registrations[0].identity, "\"Alice\"<sip:alice@codec.example>");
     EXPECT_EQ(agent.fake.registrations[0].registrar, "sip:codec.example");
-    EXPECT_EQ(agent.fake.registrations[0].expires, 1800);
+    EXPECT_EQ(agent.fake.registrations[0].expires, 600);
     EXPECT_EQ(agent.fake.registrations[0].allow, "INVITE, OPTIONS, ACK, BYE, CANCEL, INFO, NOTIFY, MESSAGE, UPDATE");
     EXPECT_EQ(agent.fake.registrations[1].identity, "\"Alice\"<sip:bob@sip2.example>");
     EXPECT_EQ(agent.fake.registrations[1].registrar, "sip:sip2.example:5070");
@@ -713,4 +714,116 @@ TEST(RovadReoffer, AHoldIsTakenBackByAnOfferBothWaysAndARefusalKeepsTheSession)
     EXPECT_EQ(call.Reoffer(StudioSdp(7400, "18", "a=rtpmap:18 G729/8000\r\n")).status, 488);
     EXPECT_EQ(call.agent.rovad->remoteRtpPort, 7000);
     EXPECT_EQ(call.Reoffer(resume).body, before);
+}
+
+TEST(RovadRegistration, TheIntervalsAreParametersWithinTheirBounds)
+{
+    const struct {
+        int32_t keepAliveParam;
+        int32_t registerParam;
+        int32_t keepAliveMs;
+        int32_t expires;
+    } cases[] = {
+        {0, 0, 20000, 600},                 // the defaults
+        {25, 300, 25000, 300},
+        {kSipKeepAliveOff, 3600, 0, 3600},  // no keep-alives
+        {1, 10, 5000, 60},                  // below the least: the least
+        {100000, 1000000, 3600000, 86400},  // above the most: the most
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.keepAliveParam) + "/" + std::to_string(c.registerParam));
+        RovadAgent agent("studio@codec.example", "alice");
+        agent.Make();
+        RovadSetParam(agent.rovad, ParamSipKeepAliveSeconds, c.keepAliveParam);
+        RovadSetParam(agent.rovad, ParamSipRegisterSeconds, c.registerParam);
+        ASSERT_EQ(RovadRegister(agent.rovad), 0);
+        EXPECT_EQ(agent.fake.options.keepAliveMs, c.keepAliveMs);
+        EXPECT_EQ(agent.fake.options.registerExpiry, c.expires);
+        ASSERT_EQ(agent.fake.registrations.size(), 1u);
+        EXPECT_EQ(agent.fake.registrations[0].expires, c.expires);
+    }
+}
+
+TEST(RegisterRetry, WaitsGrowFromTenSecondsToFiveMinutesDrawnWithinHalfToAllOfTheirBound)
+{
+    const int32_t bounds[] = {10000, 20000, 40000, 80000, 160000, 300000, 300000};
+    for (int32_t i = 0; i < int32_t(sizeof bounds / sizeof bounds[0]); ++i)
+        EXPECT_EQ(RegisterRetryBoundMs(i + 1), bounds[i]) << i + 1;
+    EXPECT_EQ(RegisterRetryBoundMs(1000), kRegisterRetryLongestMs);
+    RegisterRetry retry = {};
+    int64_t now = 1000;
+    for (int32_t failure = 1; failure <= 40; ++failure) {
+        const int32_t wait = RegisterRetrySchedule(&retry, now);
+        const int32_t bound = RegisterRetryBoundMs(failure);
+        EXPECT_GE(wait, bound / 2) << failure;
+        EXPECT_LE(wait, bound) << failure;
+        EXPECT_FALSE(RegisterRetryTakeDue(&retry, now + wait - 1));
+        EXPECT_TRUE(RegisterRetryTakeDue(&retry, now + wait));
+        EXPECT_FALSE(RegisterRetryTakeDue(&retry, now + wait + 1)) << "taken once";
+        now += wait;
+    }
+    RegisterRetryClear(&retry);
+    EXPECT_EQ(RegisterRetrySchedule(&retry, 0) <= kRegisterRetryFirstMs, true);
+}
+
+TEST(RovadRegistration, AFailureAfterItHeldIsSentAgainUnlessTheAccountIsRefused)
+{
+    const struct {
+        int32_t status;
+        bool retried;
+    } cases[] = {
+        {503, true},  {500, true},  {408, true},  {kSipNoStatus, true},  {480, true},
+        {403, false}, {404, false}, {kSipCredentialsRefused, false}, {kSipCertificateExpired, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        RovadAgent agent("studio@codec.example", "alice");
+        agent.Make();
+        ASSERT_EQ(RovadRegister(agent.rovad), 0);
+        // Before it ever held, a failure is the host's to report: nothing is retried.
+        agent.fake.Queue(MakeEvent(SipRegistrationFailure, 100, c.status));
+        EXPECT_EQ(agent.Poll(), Code(SipRegistrationFailure, c.status));
+        EXPECT_EQ(agent.rovad->registerRetry.dueMs, 0);
+        agent.fake.Queue(MakeEvent(SipRegistrationSuccess, 100, 200));
+        EXPECT_EQ(agent.Poll(), Code(SipRegistrationSuccess, 200));
+        EXPECT_EQ(agent.rovad->registrationState, Registered);
+
+        // The code reaches the host unchanged either way.
+        agent.fake.Queue(MakeEvent(SipRegistrationFailure, 100, c.status));
+        const int64_t failedAt = MonotonicMs();
+        EXPECT_EQ(agent.Poll(), Code(SipRegistrationFailure, c.status));
+        if (!c.retried) {
+            EXPECT_EQ(agent.rovad->registerRetry.dueMs, 0);
+            EXPECT_NE(agent.rovad->registrationState, RegistrationLost);
+            continue;
+        }
+        EXPECT_EQ(agent.rovad->registrationState, RegistrationLost);
+        EXPECT_GE(agent.rovad->registerRetry.dueMs, failedAt + kRegisterRetryFirstMs / 2);
+        EXPECT_LE(agent.rovad->registerRetry.dueMs, MonotonicMs() + kRegisterRetryFirstMs);
+        // Not yet due: nothing goes out.
+        EXPECT_EQ(agent.Poll(), -1);
+        EXPECT_TRUE(agent.fake.registerSends.empty());
+        // Due: the registration goes again with its interval, once.
+        agent.rovad->registerRetry.dueMs = MonotonicMs();
+        EXPECT_EQ(agent.Poll(), -1);
+        ASSERT_EQ(agent.fake.registerSends.size(), 1u);
+        EXPECT_EQ(agent.fake.registerSends[0], std::make_pair(int32_t(100), int32_t(600)));
+        EXPECT_EQ(agent.Poll(), -1);
+        EXPECT_EQ(agent.fake.registerSends.size(), 1u);
+        // It fails again: the next wait is longer.
+        agent.fake.Queue(MakeEvent(SipRegistrationFailure, 100, c.status));
+        EXPECT_EQ(agent.Poll(), Code(SipRegistrationFailure, c.status));
+        EXPECT_EQ(agent.rovad->registerRetry.failures, 2);
+        EXPECT_GE(agent.rovad->registerRetry.dueMs, MonotonicMs() + RegisterRetryBoundMs(2) / 2 - 1000);
+        // A challenge on the way is answered, not counted.
+        agent.fake.Queue(MakeEvent(SipRegistrationFailure, 100, 401));
+        EXPECT_EQ(agent.Poll(), Code(SipRegistrationFailure, 401));
+        EXPECT_EQ(agent.rovad->registerRetry.failures, 2);
+        // Back: registered, nothing more scheduled.
+        agent.fake.Queue(MakeEvent(SipRegistrationSuccess, 100, 200));
+        EXPECT_EQ(agent.Poll(), Code(SipRegistrationSuccess, 200));
+        EXPECT_EQ(agent.rovad->registrationState, Registered);
+        EXPECT_EQ(agent.rovad->registerRetry.dueMs, 0);
+        EXPECT_EQ(agent.rovad->registerRetry.failures, 0);
+    }
 }

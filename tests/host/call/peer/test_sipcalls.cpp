@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,9 @@ struct SipHost {
         snprintf(station.user, sizeof station.user, "%s", user);
         snprintf(station.password, sizeof station.password, "%s", password);
         host.NewProfile(&station);
+        // sipp as the registrar follows one scripted registration and takes
+        // no keep-alive (an OPTIONS of a call of its own).
+        host.SetSipIntervals(kSipKeepAliveOff, 0);
     }
     ~SipHost()
     {
@@ -330,4 +334,64 @@ TEST(HostSipCalls, ReoffersAreAnsweredWithTheirFormatsAndTheMediaFollowsTheAnswe
     host.SetMicOn(false);
     host.Connect(false);
     EXPECT_EQ(registrar.Wait(10000), 0) << registrar.Log();
+}
+
+// A provider that loses the registration it granted: a refresh answered 503
+// without Retry-After, or not answered at all; then the provider comes back. The station line says the registration is lost and retried while
+// the station keeps waiting; the registration goes again by itself, and
+// once it holds a studio's call rings.
+TEST(HostSipCalls, ARegistrationTheProviderLosesIsSentAgainAndCallsRingOnceItHolds)
+{
+    const char kPassword[] = "reporter-secret";
+    for (const char* answer : {"503", "silent"}) {
+        SCOPED_TRACE(answer);
+        const bool silent = std::string(answer) == "silent";
+        const std::string scenario = ScenarioFromTemplate("registrar_outage.xml.in", {{"refresh_answer", answer}},
+                                                          std::string("host_registrar_") + answer + ".xml");
+        const int port = FreeSipPort();
+        auto registrar = std::make_unique<Sipp>();
+        ASSERT_TRUE(registrar->Start(scenario, port));
+        SipHost side("studio@127.0.0.1:" + std::to_string(port));
+        CLiveLib& host = side.host;
+        side.SignIn("reporter", kPassword);
+        ASSERT_EQ(host.Connect(true), QString(""));
+        ASSERT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkReady; })) << registrar->Log();
+
+        // The refresh (within the 10 s granted) fails: at once with the 503;
+        // without an answer once the stack gives up on it (32 s).
+        ASSERT_TRUE(PollUntil(host, [&] { return Saw(side.log, CallRegistrationLost); }, 60000)) << registrar->Log();
+        QElapsedTimer sinceBack;
+        sinceBack.start();
+        // The provider comes back: a registrar on its port, with digest.
+        registrar.reset();
+        Sipp returned;
+        ASSERT_TRUE(returned.Start("registrar.xml", port, "", {{"user", "reporter"}, {"password", kPassword}}));
+        sinceBack.start();
+        for (const SignalLog::Call& call : side.log.calls)
+            if (call.state == CallRegistrationLost)
+                EXPECT_EQ(call.text, silent ? QStringLiteral("Registration lost (no answer): trying again")
+                                            : QStringLiteral("Registration lost (503): trying again"));
+        // Still waiting for calls: nothing ended the link or said it failed.
+        EXPECT_EQ(Fields(host).state.load(), LiveLinkReady);
+        for (const int ending : {int(CallServerNotFound), int(CallServerDown), int(CallCannotConnect),
+                                 int(CallWrongCredentials), int(CallRegistrationKeepsFailing)})
+            EXPECT_FALSE(Saw(side.log, ending)) << ending;
+
+        ASSERT_TRUE(PollUntil(host, [&] { return Saw(side.log, CallRegistrationRegained); }, 30000))
+            << returned.Log();
+        EXPECT_EQ(Fields(host).state.load(), LiveLinkReady);
+        ASSERT_NE(Fields(host).engine, nullptr);
+        ASSERT_NE(Fields(host).engine->sip, nullptr);
+        SipPort* sipPort = Fields(host).engine->sip->port;
+        const int32_t listen = sipPort->ops->listenPort(sipPort->impl);
+        ASSERT_GT(listen, 0);
+        Sipp studio;
+        ASSERT_TRUE(studio.Start("uac_declined.xml", FreeSipPort(), "127.0.0.1:" + std::to_string(listen)));
+        ASSERT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkRinging; })) << studio.Log();
+        std::printf("%s: a call rang %.1f s after the registrar was back\n", answer, sinceBack.elapsed() / 1000.0);
+        host.CallDismiss();
+        EXPECT_EQ(studio.Wait(10000), 0) << studio.Log();
+        host.Connect(false);
+        EXPECT_EQ(returned.Wait(10000), 0) << returned.Log();
+    }
 }

@@ -49,6 +49,9 @@ protected:
     {
         const QString settingsFile = folder.filePath(station + QStringLiteral(".ini"));
         hosttest::WriteLoopbackSettings(settingsFile, hosttest::FreeTestPort());
+        // sipp as the registrar follows one scripted registration and takes
+        // no keep-alive (an OPTIONS of a call of its own).
+        QSettings(settingsFile, QSettings::IniFormat).setValue(QStringLiteral("network/sipKeepAlive"), kSipKeepAliveOff);
         auto driver = std::make_unique<Driver>(phonebook, station, QString(),
                                                QStringList{QStringLiteral("--settings"), settingsFile});
         EXPECT_TRUE(driver->Started());
