@@ -73,6 +73,9 @@ void LiveLibConnectOff(LiveLib** cell);
 // Other links: kPollNothing.
 int32_t LiveLibPoll(LiveLib** cell, const char** text);
 int32_t LiveLibTakeCall(LiveLib** cell);
+// 1 while a call taken waits for the first NAT detection before its answer
+// goes out (at a later poll), else 0.
+int32_t LiveLibAnswerHeld(LiveLib** cell);
 void LiveLibDismissCall(LiveLib** cell);
 void LiveLibHangUp(LiveLib** cell);
 int32_t LiveLibRegister(LiveLib** cell);
@@ -82,7 +85,9 @@ int32_t LiveLibGetPresence(LiveLib** cell, presence** entries);
 // media port through the STUN server, binding it meanwhile), else 0.
 int32_t LiveLibNatDetectionDone(LiveLib** cell);
 void LiveLibSetPresence(LiveLib** cell, int32_t state);
-// Relay (ProtocolRelay) only: keep-alive (callFlag 0) or call request.
+// Relay (ProtocolRelay): keep-alive (callFlag 0) or call request. SIP: an
+// RTP keep-alive of the call's media (callFlag not read), so that a NAT
+// between holds its mapping while nothing else goes out.
 void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag);
 
 // --- Audio, data and status ---------------------------------------------
@@ -108,6 +113,12 @@ int32_t* LiveLibAudioIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t 
 // next one goes to the encoder); 0 when not known (no engine, no sender, a
 // rate converter between the device and the codec).
 int32_t LiveLibInputFramesToFrame(LiveLib** cell);
+// Input thread, between its LiveLibAudioIn calls: the air did without
+// `frames` captured frames (audio the host left out after a stall). The
+// stream's RTP timestamps step over them, as over a hold, so the studio's
+// jitter buffer sees a gap instead of a stream that fell behind; the step
+// falls within a codec frame of where the frames were left out.
+void LiveLibSkipInput(LiveLib** cell, int32_t frames);
 // Fills one output block of the output device's channel count.
 void LiveLibAudioOut(LiveLib** cell, int32_t* block, int32_t frames);
 // A ReceiveResult: ReceiveTooShort without a receiver, else what the receiver

@@ -92,6 +92,8 @@ struct EngineAudioCalls {
     // The frames the engine still needs for its codec frame (0: not known);
     // none: not asked.
     int32_t (*framesToFrame)(LiveLib** cell) = nullptr;
+    // The air did without this many captured frames (none: not told).
+    void (*skipInput)(LiveLib** cell, int32_t frames) = nullptr;
 };
 
 class CLiveLib : public QObject,
@@ -258,6 +260,8 @@ public:
     // microphone is off. The input slot's thread, or whichever runs the
     // pacer's steps. True when the piece went on to the link's encoder.
     bool HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs, InputPieceUse use);
+    // Whether the input goes on to the link's encoder now (any audio thread).
+    bool LinkSends() const;
     // The pacer's sink (the thread that runs its steps: its own, or the
     // engine's encoder thread in a call): returns the frames after which
     // the engine's next codec frame is complete (0: not known).

@@ -14,11 +14,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace {
 
-const EngineAudioCalls kEngineAudioCalls{LiveLibAudioIn, LiveLibAudioOut, LiveLibSetParam, LiveLibInputFramesToFrame};
+const EngineAudioCalls kEngineAudioCalls{LiveLibAudioIn, LiveLibAudioOut, LiveLibSetParam, LiveLibInputFramesToFrame,
+                                         LiveLibSkipInput};
 
 // Device rate when the station's is below CD rate.
 constexpr int kDefaultDeviceRate = 48000;
@@ -86,13 +88,18 @@ int CLiveLib::AudioInputBuffer(int* buff, int size, qlonglong timestamp)
     return size;
 }
 
+bool CLiveLib::LinkSends() const
+{
+    return call_.Status().State(std::memory_order_relaxed) >= LiveLinkLive &&
+           (call_.Status().Transmitting(std::memory_order_relaxed) || player_.playing.load(std::memory_order_relaxed) ||
+            link_.listening.load(std::memory_order_relaxed) || link_.receiving.load(std::memory_order_relaxed));
+}
+
 bool CLiveLib::HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs,
                               InputPieceUse use)
 {
     const bool microphoneOn = call_.Status().Transmitting(std::memory_order_relaxed);
-    const bool linkSends = call_.Status().State(std::memory_order_relaxed) >= LiveLinkLive &&
-                           (microphoneOn || player_.playing.load(std::memory_order_relaxed) ||
-                            link_.listening.load(std::memory_order_relaxed) || link_.receiving.load(std::memory_order_relaxed));
+    const bool linkSends = LinkSends();
     if (!microphoneOn)
         std::memset(block, 0, size_t(frames) * 2 * sizeof(int32_t));
     if (use != InputPieceUse::AirOnly) {
@@ -128,6 +135,15 @@ int CLiveLib::PacedInput(int32_t* block, int frames, InputPacer::Piece piece)
         use = InputPieceUse::AirOnly;
     if (use != InputPieceUse::AirOnly)
         audio_.pacedFrames += frames;
+    if (use != InputPieceUse::RecordOnly) {
+        // What the pacer left out of the air before this piece: the
+        // stream's timestamps step over it, as the clock ran on.
+        const int64_t shed = audio_.inputPacer ? audio_.inputPacer->ShedFrames() : 0;
+        const int64_t unskipped = shed - audio_.airSkippedFrames;
+        audio_.airSkippedFrames = shed;
+        if (unskipped > 0 && calls->skipInput && LinkSends())
+            calls->skipInput(&engine, int32_t(std::min<int64_t>(unskipped, INT32_MAX)));
+    }
     const bool toEncoder = HandInputPiece(calls, block, frames, pieceMs, use);
     // While the input goes to the encoder, the pacer hands on again when the
     // codec frame can be completed, not in slices that only fill it. A link

@@ -33,6 +33,7 @@
 #include "engine/files/fileplayer.h"
 #include "engine/livelib.h"
 #include "engine/instance/livelib_internal.h"
+#include "engine/rtp/encoderthread.h"
 #include "engine/rtp/sender.h"
 
 #include <cstring>
@@ -520,6 +521,22 @@ int32_t LiveLibInputFramesToFrame(LiveLib** cell)
     if (!lib->sender || lib->sender->resamplerOn || lib->inputBlockSamples <= 0 || lib->inputChannels <= 0)
         return 0;
     return (lib->inputBlockSamples - lib->inputFill) / lib->inputChannels;
+}
+
+void LiveLibSkipInput(LiveLib** cell, int32_t frames)
+{
+    AudioScope scope(cell);
+    if (!scope)
+        return;
+    LiveLib* lib = scope.get();
+    if (!lib->sender || frames <= 0)
+        return;
+    // In order with the frames before it: behind them in the encoder
+    // thread's pool, or here, where they were encoded.
+    if (lib->encoderThreadUsed)
+        EncoderThreadQueueSkip(frames);
+    else
+        SenderSkipInput(lib->sender, frames);
 }
 
 void LiveLibAudioOut(LiveLib** cell, int32_t* block, int32_t frames)

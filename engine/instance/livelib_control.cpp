@@ -269,6 +269,12 @@ int32_t LiveLibTakeCall(LiveLib** cell)
     return 0;
 }
 
+int32_t LiveLibAnswerHeld(LiveLib** cell)
+{
+    LiveLib* lib = Instance(cell);
+    return lib && lib->sip && LinkSipAnswerHeld(lib->sip) ? 1 : 0;
+}
+
 void LiveLibDismissCall(LiveLib** cell)
 {
     LiveLib* lib = Instance(cell);
@@ -324,7 +330,13 @@ void LiveLibSetPresence(LiveLib** cell, int32_t state)
 void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag)
 {
     LiveLib* lib = Instance(cell);
-    if (!lib || !lib->settings || !lib->sender || lib->settings->protocol != ProtocolRelay)
+    if (!lib || !lib->settings || !lib->sender)
+        return;
+    if (IsSip(lib) && lib->sip) {
+        SendRtpKeepAlive(lib->sender, LinkSipKeepAlivePayloadType(lib->sip));
+        return;
+    }
+    if (lib->settings->protocol != ProtocolRelay)
         return;
     TraceLog(1, "Sending rtp keep alive");
     SendRelayKeepAlive(lib->sender, callFlag);

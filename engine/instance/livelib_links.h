@@ -47,6 +47,8 @@ void LinkSipPeerMedia(Rovad* sip, const char** address, int32_t* port);
 const char* LinkSipPeerSignal(const Rovad* sip);
 // Whether the context's NAT detection has run to its end.
 bool LinkSipNatDetectionDone(const Rovad* sip);
+int32_t LinkSipKeepAlivePayloadType(Rovad* sip);
+bool LinkSipAnswerHeld(const Rovad* sip);
 void LinkSipSetSubscriptions(Rovad* sip, const char* const* names);
 int32_t LinkSipGetPresence(Rovad* sip, presence** entries);
 void LinkSipSetPresence(Rovad* sip, int32_t state);

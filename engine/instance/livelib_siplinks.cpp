@@ -80,6 +80,16 @@ bool LinkSipNatDetectionDone(const Rovad* sip)
     return RovadNatDetectionDone(sip);
 }
 
+bool LinkSipAnswerHeld(const Rovad* sip)
+{
+    return sip && sip->answerHeld != 0;
+}
+
+int32_t LinkSipKeepAlivePayloadType(Rovad* sip)
+{
+    return RovadKeepAlivePayloadType(sip);
+}
+
 void LinkSipSetSubscriptions(Rovad* sip, const char* const* names)
 {
     RovadSetSubscriptions(sip, names);

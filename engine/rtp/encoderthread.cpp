@@ -25,6 +25,9 @@ struct InputBlockPool {
 };
 
 InputBlockPool pool;
+// The length of a slot that holds no samples but input the air did without:
+// its first sample is the count of input frames (EncoderThreadQueueSkip).
+constexpr int32_t kSkipSlot = -1;
 // Posted by the producer after each block it adds and by EncoderThreadStop;
 // the encoder thread waits on it while the pool is empty. Its count may run
 // ahead of the pool (a wake finds the block already taken): the thread then
@@ -74,7 +77,9 @@ void* EncoderThreadBody(void*)
             Sender* sender = poolSender.load(std::memory_order_acquire);
             if (!sender)
                 break;
-            if (pool.length[read] == sender->frameSize * sender->channels)
+            if (pool.length[read] == kSkipSlot)
+                SenderSkipInput(sender, pool.samples[read][0]);
+            else if (pool.length[read] == sender->frameSize * sender->channels)
                 EncodeFrame(sender, pool.samples[read]);
             read = (read + 1) % kInputPoolSlots;
             pool.readIndex.store(read, std::memory_order_release);
@@ -162,6 +167,23 @@ bool EncoderThreadQueue(const int32_t* samples, int32_t count)
     }
     memcpy(pool.samples[write], samples, size_t(count) * sizeof(int32_t));
     pool.length[write] = count;
+    pool.writeIndex.store(next, std::memory_order_release);
+    sem_post(&wake);
+    return true;
+}
+
+bool EncoderThreadQueueSkip(int32_t inputFrames)
+{
+    if (!runFlag.load(std::memory_order_acquire) || inputFrames <= 0)
+        return false;
+    const int32_t write = pool.writeIndex.load(std::memory_order_relaxed);
+    const int32_t next = (write + 1) % kInputPoolSlots;
+    if (next == pool.readIndex.load(std::memory_order_acquire)) {
+        droppedBlocks.fetch_add(1, std::memory_order_relaxed);
+        return false;
+    }
+    pool.samples[write][0] = inputFrames;
+    pool.length[write] = kSkipSlot;
     pool.writeIndex.store(next, std::memory_order_release);
     sem_post(&wake);
     return true;

@@ -37,6 +37,12 @@ bool EncoderThreadRunning();
 // lags 15 blocks behind; no slot it may be reading is overwritten).
 bool EncoderThreadQueue(const int32_t* samples, int32_t count);
 
+// Producer (audio input thread): after the blocks queued so far, the air did
+// without `inputFrames` captured frames; the thread steps the sender's
+// timestamp over them in their place (SenderSkipInput). False when it was
+// dropped, as a block.
+bool EncoderThreadQueueSkip(int32_t inputFrames);
+
 // Input the thread paces itself: the host's input pacer, whose steps hand
 // the frames that are due through the engine's audio entry (which queues
 // them here) and say when the next is due. While a pacing is set, the

@@ -15,6 +15,7 @@
 #include "engine/rtp/senderlinks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <random>
@@ -408,6 +409,9 @@ void SenderInit(Sender* sender, EngineSettings* settings)
     sender->sequence.store(0, std::memory_order_relaxed);
     sender->timestamp.store(0, std::memory_order_relaxed);
     sender->timestampRemainder = 0;
+    sender->skipInputRemainder = 0;
+    sender->skipNetworkFrames = 0;
+    sender->frameIncrement = 0;
     sender->framesPerPacket = settings->frames >= 2 ? settings->frames : 1;
     sender->ssrc = ChooseSsrc(settings);
     if (sender->compatibility)
@@ -521,6 +525,8 @@ int32_t EncodeAndSend(Sender* sender, int32_t* samples)
     const int32_t bytes =
         SenderCodecsEncode(sender->codecs, samples, sender->encoded, kEncodedFrameBytes, &increment);
     TraceLog(3, "Encoded %d samples,send %d bytes", sender->frameSize, bytes);
+    if (increment > 0)
+        sender->frameIncrement = increment;
     return SenderDeliverEncoded(sender, bytes, increment);
 }
 
@@ -703,6 +709,39 @@ void FlushAggregation(Sender* sender)
         SendAggregate(sender, settings);
 }
 
+void SenderSkipInput(Sender* sender, int64_t inputFrames)
+{
+    EngineSettings* settings = sender->settings.load(std::memory_order_acquire);
+    if (!settings || inputFrames <= 0 || sender->frameSize <= 0 || sender->sampleRate <= 0)
+        return;
+    // At most a day of input at a time: far above any stall, and the sums
+    // below stay within 64 bits.
+    constexpr int64_t kMostSkipSeconds = 86400;
+    const int64_t inputRate = sender->inputRate > 0 ? sender->inputRate : sender->sampleRate;
+    inputFrames = std::min<int64_t>(inputFrames, kMostSkipSeconds * inputRate);
+    const int64_t scaled = inputFrames * sender->sampleRate + sender->skipInputRemainder;
+    sender->skipNetworkFrames += scaled / inputRate;
+    sender->skipInputRemainder = scaled % inputRate;
+    const int64_t codecFrames = sender->skipNetworkFrames / sender->frameSize;
+    if (codecFrames == 0)
+        return;
+    sender->skipNetworkFrames -= codecFrames * sender->frameSize;
+    // A codec's step per frame is its RTP clock's (G.722's is half its
+    // rate); before the first frame, the frame itself.
+    const int64_t perFrame = sender->frameIncrement > 0 ? sender->frameIncrement : sender->frameSize;
+    const int64_t step = std::min<int64_t>(codecFrames * perFrame, INT32_MAX);
+    // The frames collected so far leave with the timestamp of their time.
+    FlushAggregation(sender);
+    int32_t type = -1;
+    if (IsSipProtocol(sender->protocol)) {
+        const int32_t sip = sender->sipPayloadType.load(std::memory_order_relaxed);
+        type = sip == kSipSendPaused ? -1 : sip;
+    }
+    const PayloadChoice choice =
+        ChoosePayloadType(sender->codec, sender->channels, sender->protocol, type, sender->compatibility != 0);
+    sender->timestamp.fetch_add(ScaledIncrement(sender, choice.clock, int32_t(step)), std::memory_order_relaxed);
+}
+
 void SendRtpStop(Sender* sender)
 {
     EngineSettings* settings = sender->settings.load(std::memory_order_acquire);
@@ -725,6 +764,17 @@ void SendRtpStop(Sender* sender)
     }
     if (IsDirectRtpProtocol(sender->protocol))
         SendStopPacket(sender, settings);
+}
+
+void SendRtpKeepAlive(Sender* sender, int32_t payloadType)
+{
+    EngineSettings* settings = sender->settings.load(std::memory_order_acquire);
+    if (!settings || !settings->sendCallback)
+        return;
+    uint8_t packet[kRtpHeaderBytes];
+    WriteRtpHeader(packet, payloadType, false, false, uint16_t(sender->sequence.load(std::memory_order_relaxed) - 1),
+                   sender->timestamp.load(std::memory_order_relaxed), sender->ssrc);
+    Deliver(settings, packet, kRtpHeaderBytes);
 }
 
 void SendRelayKeepAlive(Sender* sender, int32_t callFlag)

@@ -12,9 +12,10 @@
 // no encoding runs (the engine stops the encoder thread first). The rate
 // converter and its buffers belong to the audio input thread (ConvertInput,
 // ConvertAndEncode), also when the encoder thread encodes. Encoding and
-// SendRtp run on one producer thread at a time. SendRelayKeepAlive and
-// SendRtpStop may run on the GUI thread while the producer sends; they share
-// only the atomic sequence and timestamp counters and read-only set-up.
+// SendRtp run on one producer thread at a time. SendRelayKeepAlive,
+// SendRtpKeepAlive and SendRtpStop may run on the GUI thread while the
+// producer sends; they share only the atomic sequence and timestamp
+// counters and read-only set-up.
 #pragma once
 #include "engine/base/engineparam.h"
 #include "engine/base/enginesettings.h"
@@ -95,6 +96,12 @@ struct Sender {
     std::atomic<uint32_t> sequence;
     std::atomic<uint32_t> timestamp;
     uint32_t timestampRemainder;     // 90 kHz clock: the fraction carried between packets
+    // Input the air did without (SenderSkipInput; producer thread): input
+    // frames not yet a whole network frame, network frames not yet a whole
+    // codec frame, and the timestamp step of the last codec frame encoded.
+    int64_t skipInputRemainder;
+    int64_t skipNetworkFrames;
+    int32_t frameIncrement;
     // Time-shifted duplicates (producer thread; ParamDuplicateDelayMs arrives as a request).
     std::atomic<int32_t> requestedDuplicateDelayMs;
     int32_t duplicateDelayMs;
@@ -196,7 +203,20 @@ void SendRtp(Sender* sender, const uint8_t* payload, int32_t length, int32_t inc
 // Sends what aggregation holds now (a partial packet), if anything.
 void FlushAggregation(Sender* sender);
 
+// Producer thread, between two frames: the air did without `inputFrames`
+// captured frames at the input rate (audio left out of a stall). The media
+// clock runs on over them, as over a hold: the timestamp steps over every
+// whole codec frame they make (the rest carried to the next skip), after
+// what aggregation holds has left, so the far end's jitter buffer sees a
+// gap instead of a stream that fell behind for good.
+void SenderSkipInput(Sender* sender, int64_t inputFrames);
+
 // Stop packets at disconnect (GUI thread, own buffers, never aggregated).
 void SendRtpStop(Sender* sender);
 // Relay keep-alive (callFlag 0) or call request (nonzero), GUI thread.
 void SendRelayKeepAlive(Sender* sender, int32_t callFlag);
+// An RTP keep-alive of a call's media (RFC 6263 section 4.6): the stream's
+// SSRC and timestamp, the sequence number of the last packet (a receiver
+// that took it for media would drop it as a repeat), a payload type the
+// peer does not map, and no payload. GUI thread, beside the producer.
+void SendRtpKeepAlive(Sender* sender, int32_t payloadType);

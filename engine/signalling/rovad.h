@@ -217,6 +217,9 @@ int IsIpv4Address(const char* text);
 
 // The send payload type negotiated for the call, -1 automatic.
 int32_t RovadSendPayloadType(const Rovad* rovad);
+// The payload type of the call's RTP keep-alives (RFC 6263 section 4.6): a
+// dynamic type neither side's description maps, which the peer ignores.
+int32_t RovadKeepAlivePayloadType(const Rovad* rovad);
 
 // Datagram thread: a whole copy of the receive side of the last negotiation;
 // false when no call was negotiated yet (or no whole copy could be taken

@@ -6,6 +6,7 @@
 
 #include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
+#include "engine/base/rtppayloadtypes.h"
 #include "engine/base/trace.h"
 #include "engine/signalling/rovad_internal.h"
 #include "engine/signalling/sdpbuilder.h"
@@ -103,15 +104,24 @@ const char* OwnEncodingName(const Rovad* r)
     return row ? row->sdpName : "";
 }
 
-// Whether an offer still holds the format the call sends, under the payload
-// type the own body gave it.
-bool OfferHoldsOwnFormat(const Rovad* r, const SdpNegotiation* offer)
+// Whether an offer still holds the format the call sends: under the payload
+// type the own body gave it, or a dynamic one under another number, which
+// the offer's sendPayloadType then takes (the peer receives it so from now on).
+bool OfferHoldsOwnFormat(const Rovad* r, SdpNegotiation* offer)
 {
     const int index = RovadFindPayload(offer, r->negotiation.sendPayloadType);
-    if (index < 0)
-        return false;
     const char* name = OwnEncodingName(r);
-    return name[0] && strcasecmp(offer->offeredPayloads[index].encodingName, name) == 0;
+    if (index >= 0 && name[0] && strcasecmp(offer->offeredPayloads[index].encodingName, name) == 0)
+        return true;
+    if (r->negotiation.sendPayloadType < kPtFirstDynamic)
+        return false;
+    const EngineSettings* s = r->settings;
+    const int32_t named = SdpPeerDynamicTypeOf(offer, s->codec, s->sampleRate, s->channels);
+    if (named < 0)
+        return false;
+    TraceLog(1, "SDP re-offer: the own format goes out as payload %d, not %d", named, offer->sendPayloadType);
+    offer->sendPayloadType = named;
+    return true;
 }
 
 void PackText(std::atomic<uint32_t>* words, int wordCount, const char* text)
@@ -378,6 +388,12 @@ int32_t HandleReinvite(Rovad* r, SipEvent* e)
         // codec) and the static number of a static one.
         offer.sendPayloadType = kPayloadNotChosen;
     }
+    const bool renumbered = ownFormatHeld && offer.sendPayloadType != r->negotiation.sendPayloadType;
+    // A peer that sends the one format it receives sends it under its new number too.
+    const int renamedReceive = RovadFindPayload(&offer, offer.sendPayloadType);
+    if (renumbered && renamedReceive >= 0 && offer.receivePayload.payloadType == r->negotiation.sendPayloadType &&
+        strcasecmp(offer.receivePayload.encodingName, offer.offeredPayloads[renamedReceive].encodingName) == 0)
+        offer.receivePayload = offer.offeredPayloads[renamedReceive];
     const SdpNegotiation before = r->negotiation;
     const FormatSnapshot formats = TakeFormats(r->settings);
     r->negotiation = offer;
@@ -385,7 +401,8 @@ int32_t HandleReinvite(Rovad* r, SipEvent* e)
         RovadSetSendCodec(&r->negotiation, r->settings);
         FillNetInputWithCodec(&r->negotiation, r->settings);
     }
-    const bool bodyChanges = !ownFormatHeld || peer.direction != SdpSendRecv || r->ownDirection != SdpSendRecv;
+    const bool bodyChanges =
+        !ownFormatHeld || renumbered || peer.direction != SdpSendRecv || r->ownDirection != SdpSendRecv;
     if (bodyChanges && BuildChangedAnswer(r, peer.direction) < 0) {
         // Without a body to answer with, the call stays as it was.
         r->negotiation = before;
@@ -393,7 +410,7 @@ int32_t HandleReinvite(Rovad* r, SipEvent* e)
         AnswerReinvite(r, e, 500);
         return -1;
     }
-    if (!ownFormatHeld)
+    if (!ownFormatHeld || renumbered)
         PublishReceiveFormat(r);
     r->settings->sendHeld.store(peer.direction == SdpSendOnly || peer.direction == SdpInactive ? 1 : 0);
     CopyField(r->mediaAddress, sizeof(r->mediaAddress), peer.mediaAddress);
@@ -543,6 +560,18 @@ void RovadHangUp(Rovad* r)
 int32_t RovadSendPayloadType(const Rovad* r)
 {
     return r ? r->negotiation.sendPayloadType : -1;
+}
+
+int32_t RovadKeepAlivePayloadType(const Rovad* r)
+{
+    constexpr int32_t kLastDynamic = 127;
+    if (!r)
+        return kLastDynamic;
+    const SdpNegotiation& n = r->negotiation;
+    for (int32_t type = kLastDynamic; type > kPtFirstDynamic; --type)
+        if (type != n.sendPayloadType && type != n.receivePayload.payloadType && RovadFindPayload(&n, type) < 0)
+            return type;
+    return kLastDynamic;
 }
 
 bool RovadQueryReceiveFormat(Rovad* r, RovadReceiveFormat* out)

@@ -135,6 +135,31 @@ bool SdpPayloadUsable(const NegotiatedPayload* p)
     return RateFits(p, SdpReceiveCodecOf(p));
 }
 
+int32_t SdpPeerDynamicTypeOf(const SdpNegotiation* n, int32_t codec, int32_t rate, int32_t channels)
+{
+    const char* name = kClearModeName;
+    int32_t clock = kNarrowClock;
+    int32_t ownChannels = 0; // 0: the rtpmap's count says nothing of the format sent
+    if (!n->clearModeCall) {
+        const CodecTableRow* row = GetCodecInfo(codec, 0);
+        if (!row || !row->sdpName[0])
+            return -1;
+        name = row->sdpName;
+        clock = row->sdpClock > 0 ? row->sdpClock : rate;
+        if (row->sdpChannels == kRtpmapOwnChannels)
+            ownChannels = channels;
+    }
+    for (int i = 0; i < kOfferedPayloadSlots && n->offeredPayloads[i].payloadType != kPayloadEnd; ++i) {
+        const NegotiatedPayload* p = &n->offeredPayloads[i];
+        if (p->payloadType < kPtFirstDynamic || !NameIs(p, name) || p->clockRate != clock)
+            continue;
+        if (ownChannels > 0 && p->channels != ownChannels)
+            continue;
+        return p->payloadType;
+    }
+    return -1;
+}
+
 int RovadFindPayload(const SdpNegotiation* n, int32_t payloadType)
 {
     for (int i = 0; i < kOfferedPayloadSlots && n->offeredPayloads[i].payloadType != kPayloadEnd; ++i)

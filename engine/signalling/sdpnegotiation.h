@@ -61,6 +61,14 @@ int SdpFirstUsablePayload(SdpNegotiation* negotiation);
 // The index of payloadType in offeredPayloads, or -1.
 int RovadFindPayload(const SdpNegotiation* negotiation, int32_t payloadType);
 
+// The dynamic payload type the peer's description (offeredPayloads) gives
+// the format this side sends, found by what the own description states for
+// it (encoding name, clock rate, and the channels where the rtpmap carries
+// the format's own count; clear mode when the call is one): RTP goes out
+// with the number its receiver's description names (RFC 3264 sections 5.1
+// and 6.1). -1 when the peer names the format under no dynamic type.
+int32_t SdpPeerDynamicTypeOf(const SdpNegotiation* negotiation, int32_t codec, int32_t rate, int32_t channels);
+
 // The send format (codec, channels, sampleRate, bitrate, frameSize, ascText)
 // from sendPayload. Bitrates are clamped to the codec's list.
 void RovadSetSendCodec(SdpNegotiation* negotiation, EngineSettings* settings);

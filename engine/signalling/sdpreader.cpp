@@ -1,6 +1,7 @@
 #include "engine/signalling/sdpreader.h"
 
 #include "engine/base/enginesettings.h"
+#include "engine/base/rtppayloadtypes.h"
 #include "engine/base/trace.h"
 
 #include <osipparser2/osip_port.h>
@@ -467,6 +468,15 @@ SdpReadStatus ReadOfferMedia(SdpNegotiation* n, EngineSettings* s, sdp_message* 
     return SdpAccepted;
 }
 
+// The number an offer gives the own send format when this side answers in
+// it: the offerer receives it under that number (RFC 3264 section 6.1), and
+// the answer names it so too. `otherwise` when the offer names it under none.
+int32_t OwnFormatTypeIn(const SdpNegotiation* n, const EngineSettings* s, int32_t otherwise)
+{
+    const int32_t named = SdpPeerDynamicTypeOf(n, s->codec, s->sampleRate, s->channels);
+    return named >= 0 ? named : otherwise;
+}
+
 } // namespace
 
 SdpReadStatus RovadReadOffer(SdpNegotiation* n, EngineSettings* s, sdp_message* sdp, int32_t answerMode,
@@ -500,10 +510,10 @@ SdpReadStatus RovadReadOffer(SdpNegotiation* n, EngineSettings* s, sdp_message* 
     } else if (answerMode == kAnswerForceOwn) {
         n->receivePayload = pick;
         FillNetInputWithCodec(n, s);
-        n->sendPayloadType = kPayloadNotChosen;
+        n->sendPayloadType = OwnFormatTypeIn(n, s, kPayloadNotChosen);
     } else if (answerMode == kAnswerOwnBothWays) {
         FillNetInputWithCodec(n, s);
-        n->sendPayloadType = kPayloadOwnFormat;
+        n->sendPayloadType = OwnFormatTypeIn(n, s, kPayloadOwnFormat);
         n->receivePayload.payloadType = kPayloadOwnFormat;
     } else {
         n->sendPayload = pick;
@@ -548,6 +558,16 @@ SdpReadStatus RovadReadAnswer(SdpNegotiation* n, EngineSettings* s, sdp_message*
             direction = DirectionOf(field, direction);
     }
     peer->direction = direction;
+    // The peer receives the own format under the number its answer gives
+    // it, which may differ from the offer's; a peer that only sends names
+    // nothing it receives.
+    if (n->sendPayloadType >= kPtFirstDynamic && direction != SdpSendOnly) {
+        const int32_t named = SdpPeerDynamicTypeOf(n, s->codec, s->sampleRate, s->channels);
+        if (named >= 0 && named != n->sendPayloadType) {
+            TraceLog(1, "SDP answer: the own format goes out as payload %d, not %d", named, n->sendPayloadType);
+            n->sendPayloadType = named;
+        }
+    }
     n->receivePayload = n->offeredPayloads[RovadPickPayload(n)];
     FillNetInputWithCodec(n, s);
     if (peer->videoPort >= 0)

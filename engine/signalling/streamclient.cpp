@@ -51,8 +51,11 @@ struct StreamClient {
     std::atomic<int32_t> diedPending{0};
     std::atomic<int64_t> droppedFrames{0};
     std::atomic<int64_t> sentFrames{0};
-    // libshout logs a SHOUTcast source on with its first frame, so the title
-    // follows from the polls after that (GUI thread): tries left.
+    // A server takes a title only from a source whose stream has begun: one
+    // sent with the log-on is logged as changed and dropped when the stream
+    // starts (Icecast), and libshout logs a SHOUTcast source on only with its
+    // first frame. So the title follows from the polls after the first frame
+    // (GUI thread): tries left.
     std::atomic<int32_t> titlePending{0};
     bool droppingNow = false; // encoder thread only: trace once per run of drops
     char host[kStreamTextSize] = {}; // GUI thread: of the last connect
@@ -64,7 +67,6 @@ struct StreamClient {
     // has run, so a handle per connect would leak one each time.
     shout_t* shout = nullptr;
     bool shoutOpen = false;
-    shout_metadata_t* metadata = nullptr;
     SourceConnection source;
     int32_t queueLimit = 0; // bytes
 
@@ -494,8 +496,8 @@ bool Exchange(const char* host, int32_t port, const std::string& request, char* 
     return ok;
 }
 
-// The song title of an AAC stream, as libshout does for MPEG: Icecast's
-// metadata update with the source's log-on, or SHOUTcast's admin.cgi.
+// The song title, as libshout sends it: Icecast's metadata update with the
+// source's log-on (the title in UTF-8), or SHOUTcast's admin.cgi.
 bool SourceMetadata(const StreamClient* c, const char* host, int32_t port, const char* song)
 {
     std::string hostHeader = strchr(host, ':') ? "[" + std::string(host) + "]" : std::string(host);
@@ -506,7 +508,7 @@ bool SourceMetadata(const StreamClient* c, const char* host, int32_t port, const
     } else {
         std::string user = c->user && c->user[0] ? c->user : "source";
         request = "GET /admin/metadata?mode=updinfo&mount=" + UrlEncode(MountPath(c->mount).c_str()) +
-                  "&song=" + UrlEncode(song) + " HTTP/1.0\r\n";
+                  "&song=" + UrlEncode(song) + "&charset=UTF-8 HTTP/1.0\r\n";
         request += "Authorization: Basic " + Base64(HeaderValue(user.c_str()) + ":" + HeaderValue(c->password)) +
                    "\r\n";
     }
@@ -601,10 +603,6 @@ void CloseConnection(StreamClient* c)
 {
     if (c->state.exchange(StreamIdle) != StreamIdle)
         c->releasedAtMs = MonotonicMs();
-    if (c->metadata) {
-        shout_metadata_free(c->metadata);
-        c->metadata = nullptr;
-    }
     if (c->shoutOpen) {
         SigpipeGuard guard;
         shout_close(c->shout);
@@ -715,20 +713,7 @@ int32_t StreamClientConnect(StreamClient* c)
     if (result != kStreamConnected)
         return result;
     TraceLog(1, "Shout connected");
-    char song[kStreamTextSize];
-    snprintf(song, sizeof song, "%s", c->streamTitle ? c->streamTitle : kDefaultSong);
-    SigpipeGuard pipeGuard;
-    if (aac) {
-        if (!SourceMetadata(c, host, port, song))
-            TraceLog(1, "Stream title not accepted by the server");
-    } else if (c->protocol == SHOUT_PROTOCOL_ICY) {
-        c->titlePending.store(kTitleTries);
-    } else {
-        c->metadata = shout_metadata_new();
-        if (!c->metadata || shout_metadata_add(c->metadata, "song", song) != SHOUTERR_SUCCESS ||
-            shout_set_metadata_utf8(c->shout, c->metadata) != SHOUTERR_SUCCESS)
-            TraceLog(1, "Stream title not accepted: %s", shout_get_error(c->shout));
-    }
+    c->titlePending.store(kTitleTries);
     c->state.store(StreamLive);
     return kStreamConnected;
 }

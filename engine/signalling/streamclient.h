@@ -57,9 +57,10 @@ void StreamClientStop(StreamClient* client);
 void StreamClientDestroy(StreamClient* client);
 
 // GUI thread, from the engine's poll: kStreamPollDied once after the server
-// dropped the stream, else kStreamPollNothing. A SHOUTcast stream sent
-// through libshout gets its title here, at the first poll after its first
-// frame (the server knows the source only from then on).
+// dropped the stream, else kStreamPollNothing. The stream gets its title
+// here, at the first poll after its first frame (a server takes a title only
+// from a source whose stream has begun), tried again at the next polls while
+// the server refuses it.
 int32_t StreamClientPoll(StreamClient* client);
 StreamClientState StreamClientGetState(const StreamClient* client);
 // Frames dropped because the queue was full, since the last connect.

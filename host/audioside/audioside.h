@@ -164,6 +164,9 @@ public:
     // start, kept until the side ends.
     std::unique_ptr<InputPacer> inputPacer;
     int64_t pacedFrames = 0;
+    // Of the frames the pacer shed from the air since the start, those the
+    // engine was told of (by the steps only).
+    int64_t airSkippedFrames = 0;
 
 private:
     AudioSystemModule& SystemOf(const QString& token) const;

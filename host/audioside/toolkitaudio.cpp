@@ -10,10 +10,16 @@
 #include "host/audioside/audioside.h"
 #include "host/audioside/audiosystemclock.h"
 
+#include <QAudioDeviceInfo>
 #include <QAudioInput>
 #include <QAudioOutput>
+#include <QEventLoop>
+#include <QPointer>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
 
 namespace {
 
@@ -52,19 +58,55 @@ ToolkitAudio::ToolkitAudio(AudioSide& side) : side(side)
 
 ToolkitAudio::~ToolkitAudio()
 {
+    // Streams still open (an end without the last stop) go on their own
+    // thread, before it is joined.
+    if (streamThread.Running())
+        streamThread.Run([this] { EndStreams(); });
     if (pacing)
         EncoderThreadSetPacing(nullptr);
 }
 
 QList<ZuvoAudioDevice> ToolkitAudio::Devices(bool output, const QString& /*token*/, bool /*perChannel*/)
 {
-    return ToolkitDevices(output);
+    return ListDevices(output);
+}
+
+QList<ZuvoAudioDevice> ToolkitAudio::ListDevices(bool output)
+{
+    // The toolkit's engine is made here, on the GUI thread, before any list
+    // is made elsewhere: its lost connection is looked out for here.
+    QAudioDeviceInfo::defaultOutputDevice();
+    if (!lister.Start())
+        return ToolkitDevices(output);
+    // The list comes back through what both threads share; the wait here
+    // may end before it (the program ends), and the list's thread then
+    // touches nothing of this call.
+    auto listing = std::make_shared<std::promise<QList<ZuvoAudioDevice>>>();
+    std::future<QList<ZuvoAudioDevice>> listed = listing->get_future();
+    QEventLoop waiting;
+    const QPointer<QEventLoop> waiter(&waiting);
+    lister.Post([this, output, listing, waiter] {
+        if (listingHook)
+            listingHook();
+        listing->set_value(ToolkitDevices(output));
+        toGui.Post([waiter] {
+            if (waiter)
+                waiter->quit();
+        });
+    });
+    // The window repaints and its timers and queued calls run meanwhile;
+    // the user's clicks and keys wait for the list. A loop that ends
+    // otherwise (the program quits) waits for the list without it.
+    while (listed.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        if (waiting.exec(QEventLoop::ExcludeUserInputEvents) != 0)
+            break;
+    return listed.get();
 }
 
 void ToolkitAudio::SetupFormat()
 {
     side.TakeStationFormats();
-    if (audioInput)
+    if (streamsMade)
         side.Stop();
     // A device is always looked up again by its name: one that has gone
     // since it was chosen falls back to the system's default.
@@ -120,33 +162,6 @@ int ToolkitAudio::OpenStreams()
     if (side.outputDevice.info.isNull())
         side.outputDevice.info = FindToolkitDevice(true, side.outputDevice.name).info;
 
-    const QAudioFormat& inputFormat = side.inputFormat;
-    const QAudioFormat& outputFormat = side.outputFormat;
-    inputIo = new AudioInfo(&side.deviceSlots, inputFormat, &side.owner);
-    inputIo->open(QIODevice::WriteOnly);
-    outputIo = new AudioInfo(&side.deviceSlots, outputFormat, &side.owner);
-    // Unbuffered: a read buffer of the toolkit's own would ask the engine
-    // for 16 KB at a time and hold what the stream has not taken yet (up to
-    // 43 ms more delay at 48 kHz).
-    outputIo->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-
-    audioInput = new QAudioInput(side.inputDevice.info, inputFormat, &side.owner);
-    const int inputFrames = std::max(inputFormat.sampleRate() * kToolkitInputBlockMs / 1000, 1);
-    audioInput->setBufferSize(inputFormat.sampleSize() / 8 * inputFormat.channelCount() * inputFrames);
-    audioOutput = new QAudioOutput(side.outputDevice.info, outputFormat, &side.owner);
-    // A stream the server drops stops with an error: the state change says
-    // so, no poll is needed. Looked at once the signal has returned, since
-    // the streams may go then.
-    QObject::connect(audioInput, &QAudioInput::stateChanged, &side.owner, [this] { StreamStateChanged(); },
-                     Qt::QueuedConnection);
-    QObject::connect(audioOutput, &QAudioOutput::stateChanged, &side.owner, [this] { StreamStateChanged(); },
-                     Qt::QueuedConnection);
-    int outputBuffer = outputFormat.sampleSize() / 8 * side.settings.outputChannels * kToolkitBufferFrames;
-    if (side.settings.outputRate > 48000)
-        outputBuffer *= 2;
-    audioOutput->setBufferSize(outputBuffer);
-    HoldPlaybackShort(outputIo, audioOutput);
-
     capturedFrames.store(0);
     if (!side.inputPacer) {
         side.inputPacer = std::make_unique<InputPacer>();
@@ -158,10 +173,57 @@ int ToolkitAudio::OpenStreams()
         EncoderThreadSetPacing(pacing.get());
     }
     side.pacedFrames = 0;
+    side.airSkippedFrames = 0;
     AudioSide* const paced = &side;
-    side.inputPacer->Start(inputFormat.sampleRate(), [paced](int32_t* block, int frames, InputPacer::Piece piece) {
+    side.inputPacer->Start(side.inputFormat.sampleRate(), [paced](int32_t* block, int frames, InputPacer::Piece piece) {
         return paced->PacedInput(block, frames, piece);
     });
+    ++generation;
+    streamsMade = true;
+    int result = 1;
+    const QAudioDeviceInfo inputInfo = side.inputDevice.info;
+    const QAudioDeviceInfo outputInfo = side.outputDevice.info;
+    streamThread.Run([&, open = generation] {
+        streamGeneration = open;
+        result = MakeStreams(inputInfo, outputInfo);
+    });
+    if (result == 0)
+        toolkitserver::EngineConnected();
+    return result;
+}
+
+int ToolkitAudio::MakeStreams(const QAudioDeviceInfo& inputInfo, const QAudioDeviceInfo& outputInfo)
+{
+    // The formats are the side's, written only while audio does not run:
+    // the GUI thread waits for this.
+    const QAudioFormat& inputFormat = side.inputFormat;
+    const QAudioFormat& outputFormat = side.outputFormat;
+    inputIo = new AudioInfo(&side.deviceSlots, inputFormat);
+    inputIo->open(QIODevice::WriteOnly);
+    outputIo = new AudioInfo(&side.deviceSlots, outputFormat);
+    // Unbuffered: a read buffer of the toolkit's own would ask the engine
+    // for 16 KB at a time and hold what the stream has not taken yet (up to
+    // 43 ms more delay at 48 kHz).
+    outputIo->open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+
+    audioInput = new QAudioInput(inputInfo, inputFormat);
+    const int inputFrames = std::max(inputFormat.sampleRate() * kToolkitInputBlockMs / 1000, 1);
+    audioInput->setBufferSize(inputFormat.sampleSize() / 8 * inputFormat.channelCount() * inputFrames);
+    audioOutput = new QAudioOutput(outputInfo, outputFormat);
+    // A stream the server drops stops with an error: the state change says
+    // so, no poll is needed. Looked at once the signal has returned, since
+    // the streams may go then.
+    QObject* const context = streamThread.Context();
+    QObject::connect(audioInput, &QAudioInput::stateChanged, context, [this] { StreamStateChanged(); },
+                     Qt::QueuedConnection);
+    QObject::connect(audioOutput, &QAudioOutput::stateChanged, context, [this] { StreamStateChanged(); },
+                     Qt::QueuedConnection);
+    int outputBuffer = outputFormat.sampleSize() / 8 * side.settings.outputChannels * kToolkitBufferFrames;
+    if (side.settings.outputRate > 48000)
+        outputBuffer *= 2;
+    audioOutput->setBufferSize(outputBuffer);
+    HoldPlaybackShort(outputIo, audioOutput);
+
     side.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
     audioOutput->start(outputIo);
     audioInput->start(inputIo);
@@ -171,29 +233,14 @@ int ToolkitAudio::OpenStreams()
         return 1;
     if (StreamDropped(audioOutput->state(), audioOutput->error()))
         return 1;
-    toolkitserver::EngineConnected();
     return 0;
 }
 
 void ToolkitAudio::CloseStreams()
 {
-    // A toolkit stream takes the pending events as it goes: a state change
-    // queued before must not look at the streams half gone.
-    closing = true;
-    if (audioInput) {
-        audioInput->disconnect(&side.owner);
-        audioInput->reset();
-        audioInput->stop();
-        delete audioInput;
-        audioInput = nullptr;
-    }
-    if (audioOutput) {
-        audioOutput->disconnect(&side.owner);
-        audioOutput->reset();
-        audioOutput->stop();
-        delete audioOutput;
-        audioOutput = nullptr;
-    }
+    if (streamsMade)
+        streamThread.Run([this] { EndStreams(); });
+    streamsMade = false;
     // No block comes in any more: what waits in the pacer is let go.
     InputPacer* const pacer = side.inputPacer.get();
     if (pacer && pacer->Running()) {
@@ -202,6 +249,28 @@ void ToolkitAudio::CloseStreams()
             TraceLog(2, "input: %lld frames shed from the air, %lld of them with sound, in %lld gaps; %lld stalls",
                      static_cast<long long>(pacer->ShedFrames()), static_cast<long long>(pacer->CutFrames()),
                      static_cast<long long>(pacer->Gaps()), static_cast<long long>(pacer->DryRuns()));
+    }
+}
+
+void ToolkitAudio::EndStreams()
+{
+    // A toolkit stream takes the pending events as it goes: a state change
+    // queued before must not look at the streams half gone.
+    closing = true;
+    QObject* const context = streamThread.Context();
+    if (audioInput) {
+        audioInput->disconnect(context);
+        audioInput->reset();
+        audioInput->stop();
+        delete audioInput;
+        audioInput = nullptr;
+    }
+    if (audioOutput) {
+        audioOutput->disconnect(context);
+        audioOutput->reset();
+        audioOutput->stop();
+        delete audioOutput;
+        audioOutput = nullptr;
     }
     if (outputIo) {
         outputIo->close();
@@ -224,26 +293,38 @@ bool ToolkitAudio::StreamsDropped() const
 
 void ToolkitAudio::StreamStateChanged()
 {
-    if (closing || side.Lost() || !side.audioRunning.load() || side.runningAudioSystem.load() != AudioSystemToolkit)
+    if (closing || !StreamsDropped())
         return;
-    if (StreamsDropped()) {
-        CloseStreams();
-        serverBackMs = 0;
-        side.Lose(AudioSystemToolkit);
-    }
+    // Told with the streams' open: one closed meanwhile is no longer lost.
+    toGui.Post([this, open = streamGeneration] { StreamsDroppedSeen(open); });
+}
+
+void ToolkitAudio::StreamsDroppedSeen(int open)
+{
+    if (open != generation || side.Lost() || !side.audioRunning.load() ||
+        side.runningAudioSystem.load() != AudioSystemToolkit)
+        return;
+    CloseStreams();
+    serverBackMs = 0;
+    side.Lose(AudioSystemToolkit);
 }
 
 void ToolkitAudio::InputIdle()
 {
-    if (audioInput && audioInput->error() != QAudio::NoError && inputIo)
-        audioInput->start(inputIo);
+    streamThread.Post([this] {
+        if (audioInput && audioInput->error() != QAudio::NoError && inputIo)
+            audioInput->start(inputIo);
+    });
 }
 
 void ToolkitAudio::Regain()
 {
     const bool wanted = side.audioRunning.load() && side.runningAudioSystem.load() == AudioSystemToolkit;
     // A start meanwhile found the toolkit connected again.
-    if (wanted && audioInput && !StreamsDropped()) {
+    bool running = false;
+    if (wanted)
+        streamThread.Run([&] { running = audioInput && !StreamsDropped(); });
+    if (running) {
         side.Regained();
         return;
     }
@@ -261,7 +342,10 @@ void ToolkitAudio::Regain()
         if (!open)
             CloseStreams();
     } else {
-        open = toolkitserver::StreamsOpen(side.outputDevice.info);
+        const QAudioDeviceInfo output = side.outputDevice.info;
+        streamThread.Run([&] { open = toolkitserver::StreamsOpen(output); });
+        if (open)
+            toolkitserver::EngineConnected();
     }
     if (open) {
         side.Regained();

@@ -6,6 +6,7 @@
 #include "engine/base/codectable.h"
 #include "engine/base/connectresult.h"
 #include "engine/base/protocolcode.h"
+#include "engine/base/sipevent.h"
 #include "host/call/transmitwindow.h"
 #include "host/links/hostlink.h"
 #include "host/session/enginesession.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr int32_t kCallCountdownMs = 20000;
+// A studio may send its first packet a few milliseconds after its answer.
+constexpr int kAnswerWatchMs = 2;
 // lastEvent before the first poll of a new poll timer.
 constexpr int32_t kNoPollYet = -2;
 
@@ -36,11 +39,31 @@ CallControl::CallControl(CallHost& callHost, EngineSession& engineSession, HostL
 {
     pollTimer->setObjectName(QStringLiteral("pollTimer"));
     QObject::connect(pollTimer, &QTimer::timeout, pollTimer, [this] { Poll(); });
+    answerTimer = new QTimer;
+    answerTimer->setObjectName(QStringLiteral("answerTimer"));
+    answerTimer->setTimerType(Qt::PreciseTimer);
+    QObject::connect(answerTimer, &QTimer::timeout, answerTimer, [this] { WatchForAnswer(); });
 }
 
 CallControl::~CallControl()
 {
+    delete answerTimer;
     delete pollTimer;
+}
+
+void CallControl::WatchForAnswer()
+{
+    if (!session.engine || status_.State() != LiveLinkCalling || session.settings.protocol != ProtocolSip) {
+        answerTimer->stop();
+        return;
+    }
+    const char* text = nullptr;
+    for (int32_t taken = 0; taken < kSipEventQueueCapacity && session.engine; ++taken) {
+        const int32_t event = link.Link().poll(&session.engine, &text);
+        if (event == kSipNoEvent)
+            break;
+        ActOnSipEvent(event, QString::fromUtf8(text ? text : ""));
+    }
 }
 
 void CallControl::RegistrationHandedOver(bool sent)
@@ -121,8 +144,8 @@ void CallControl::FollowReoffer()
     // The media now goes to the new address: the socket is opened
     // towards it as a call going live does, the studio's stream kept held
     // while its host stays.
-    if (moved && status_.State() == LiveLinkLive && port >= 0)
-        link.OpenMediaSocket(true, true);
+    if (moved && status_.State() == LiveLinkLive && port >= 0 && link.OpenMediaSocket(true, true).isEmpty())
+        SendMediaKeepAlive();
     const bool held = session.settings.sendHeld.load() != 0;
     if (held != callHeld) {
         callHeld = held;
@@ -150,6 +173,8 @@ int CallControl::PlaceCall()
     // studio's stream.
     link.MarkMediaOffer();
     const int32_t code = session.engine ? link.Link().connectOn(&session.engine) : kConnectSipFailed;
+    if (code == kConnectOk && session.settings.protocol == ProtocolSip)
+        answerTimer->start(kAnswerWatchMs);
     if (code != kConnectOk) {
         if (session.engine)
             link.Link().connectOff(&session.engine);
@@ -162,12 +187,33 @@ int CallControl::PlaceCall()
 
 QString CallControl::GoLive()
 {
+    const bool wasLive = status_.State() == LiveLinkLive;
     status_.MoveTo(LiveLinkLive);
     silenceMs.store(0);
     if (session.settings.protocol != ProtocolSip || session.settings.remotePort.load() < 0)
         return QString();
-    link.SetPeer(QHostAddress(QString::fromLatin1(session.settings.remoteAddress)), session.settings.remotePort.load());
-    return link.OpenMediaSocket(true);
+    const bool moved = link.SetPeer(QHostAddress(QString::fromLatin1(session.settings.remoteAddress)),
+                                    session.settings.remotePort.load());
+    // A call taken went live with its answer: the ACK finds its media
+    // socket open towards the same peer, and the NAT's mapping made.
+    if (wasLive && !moved)
+        return QString();
+    const QString problem = link.OpenMediaSocket(true);
+    if (problem.isEmpty())
+        SendMediaKeepAlive();
+    return problem;
+}
+
+void CallControl::SendMediaKeepAlive()
+{
+    // Before the studio's first packet reaches a NAT in front of the
+    // program, a packet of ours must have gone out from the media port:
+    // otherwise the NAT takes the studio's stream for a stranger's, and
+    // maps the program's own stream to another port, which the studio's
+    // never reaches.
+    mediaKeepAliveMs = kMediaKeepAliveMs;
+    if (session.engine)
+        link.Link().keepAlive(&session.engine, 0);
 }
 
 void CallControl::CallDismiss()

@@ -127,7 +127,8 @@ public:
     // Starts an outgoing SIP call: 0 or the engine's code.
     int PlaceCall() override;
     // The link goes live; for a SIP call its media socket opens towards the
-    // peer first: empty, or the link's words when it could not.
+    // peer first (unless it is open towards it already) and an RTP
+    // keep-alive goes out at once: empty, or the link's words when it could not.
     QString GoLive() override;
     bool HasNoDestination() const;
     void CallDismiss();
@@ -149,6 +150,12 @@ public:
     // What one SIP event (type low, status high) does to the call and the link.
     void ActOnSipEvent(int32_t event, const QString& text);
     void RelayPoll();
+    // A live SIP call on hold sends no media: an RTP keep-alive goes out
+    // every kMediaKeepAliveMs, so the NAT keeps the studio's way back.
+    void KeepHeldMediaAlive();
+    // Below the 30 s after which many routers drop an idle UDP mapping
+    // (RFC 6263 section 4 suggests 15 s).
+    static constexpr int32_t kMediaKeepAliveMs = 15000;
     // The LED step of Poll alone.
     void UpdateLinkLed();
     // The return step of Poll: says when nothing has come back from the
@@ -210,6 +217,12 @@ private:
     // After transmit off: the camera, the audio and the engine, each unless
     // a playing file or the link still needs it.
     void StopWhatNothingElseNeeds();
+    // An RTP keep-alive on the call's media socket, now.
+    void SendMediaKeepAlive();
+    // While an own call waits for its answer, every kAnswerWatchMs: the
+    // answer is acted on (the media socket opened, the keep-alive sent)
+    // within that time, not at the next poll.
+    void WatchForAnswer();
     // A SIP transmit's sender, in the station's format on a ready link.
     void RebuildSipSender();
     QString RelayTransmitOn(int32_t now);
@@ -232,6 +245,8 @@ private:
     LinkStatus status_;
     TransmitWindow* window = nullptr;
     QTimer* pollTimer = nullptr;
+    // While an own call waits for its answer: takes the SIP events at once.
+    QTimer* answerTimer = nullptr;
     bool linkOn = false;
     bool cueMode = false;
     // The last poll event, the poll interval and the countdowns of the
@@ -240,6 +255,11 @@ private:
     int32_t pollIntervalMs = 0;
     int32_t keepAliveCountdownMs = 0;
     int32_t sipCountdownMs = 0;
+    // Until the next RTP keep-alive of a held SIP call.
+    int32_t mediaKeepAliveMs = 0;
+    // A call was taken and its answer waits in the engine: the call goes
+    // live at the poll that sends it.
+    bool answerPending = false;
     // The status characters StatusText last sent, and the failed polls of a
     // registration (from the third on, the panel hears it keeps failing).
     char statusText[6] = {};

@@ -181,6 +181,7 @@ void CallControl::Poll()
     const int32_t protocol = session.settings.protocol;
     if (protocol == ProtocolSip) {
         SipPoll();
+        KeepHeldMediaAlive();
     } else if (protocol == ProtocolRelay) {
         RelayPoll();
     } else if (IsSrtProtocol(protocol)) {
@@ -235,6 +236,11 @@ void CallControl::SipPoll()
             break;
         event = link.Link().poll(&session.engine, &rawText);
     }
+    if (answerPending && session.engine && !LiveLibAnswerHeld(&session.engine)) {
+        answerPending = false;
+        if (status_.State() == LiveLinkRinging)
+            GoLiveOrHangUp();
+    }
     if (session.engine && (notified || event == kSipNoEvent)) {
         presence* entries = nullptr;
         const int32_t count = LiveLibGetPresence(&session.engine, &entries);
@@ -244,6 +250,15 @@ void CallControl::SipPoll()
     // offer (from when the NAT detection, which maps the port, has run).
     if (session.engine && status_.State() == LiveLinkReady)
         link.WatchMediaPort(0);
+}
+
+void CallControl::KeepHeldMediaAlive()
+{
+    if (!session.engine || status_.State() != LiveLinkLive || session.settings.sendHeld.load() == 0)
+        return;
+    mediaKeepAliveMs -= pollIntervalMs;
+    if (mediaKeepAliveMs <= 0)
+        SendMediaKeepAlive();
 }
 
 bool CallControl::GoLiveOrHangUp()
@@ -343,6 +358,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
             host.CallStateSaid(callee, CallGlobalFailure);
         break;
     case SipCallAck:
+        // Live since the answer went out; a late offer's peer is known only now.
         if (!GoLiveOrHangUp())
             break;
         host.CallStateSaid(text, CallTransmitting);
@@ -353,6 +369,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         // The media port is watched for the next call once this call's
         // stream has had time to end.
         link.WatchMediaPort(kAfterCallWatchMs);
+        answerPending = false;
         status_.MoveTo(LiveLinkReady);
         host.CallRemoteNotice(RemoteLinkEnded);
         host.CallStateSaid(text, CallIdle);

@@ -136,6 +136,7 @@ void CallControl::EndRelayTransmit()
 void CallControl::HangUpSipCall()
 {
     callHeld = false;
+    answerPending = false;
     status_.MoveTo(LiveLinkRegistering);
     if (session.engine)
         link.Link().hangUp(&session.engine);
@@ -261,8 +262,17 @@ QString CallControl::SipTransmitOn(int32_t now)
         // no studio's stream.
         link.MarkMediaOffer();
         code = link.Link().takeCall(&session.engine);
-        if (code == kConnectOk)
+        if (code == kConnectOk) {
             ApplyNegotiatedFormat();
+            // The media goes with the answer, not the ACK: the studio sends
+            // as soon as it has the answer, and behind a NAT the program's
+            // first packet must leave before the studio's arrives. An answer
+            // that waits for the first NAT detection (which maps the media
+            // port) goes out at a later poll, and the media with it.
+            answerPending = LiveLibAnswerHeld(&session.engine) != 0;
+            if (!answerPending && !GoLiveOrHangUp())
+                return QString("");
+        }
     } else if (now == LiveLinkReady) {
         const QString callee = QString::fromUtf8(session.settings.server ? session.settings.server : "").section('@', 0, 0);
         if (callee == QString::fromUtf8(session.settings.user ? session.settings.user : ""))

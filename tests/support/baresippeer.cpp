@@ -135,7 +135,7 @@ bool BaresipPeer::StartOnce(const BaresipOptions& options)
     {
         std::ofstream config(folder_ + "/config");
         config << "poll_method epoll\n"
-               << "sip_listen 127.0.0.1:" << sipPort_ << "\n"
+               << "sip_listen " << options.address << ":" << sipPort_ << "\n"
                << "audio_source aufile," << tone << "\n"
                // Played sound goes nowhere; sndfile records what was decoded.
                << "audio_player aubridge,nowhere\naudio_alert aubridge,nowhere\n"
@@ -147,15 +147,19 @@ bool BaresipPeer::StartOnce(const BaresipOptions& options)
                << "snd_path " << folder_ << "/recordings\n"
                << "rtp_ports 30000-30998\n";
         std::ofstream accounts(folder_ + "/accounts");
-        accounts << "<sip:" << options.user << "@127.0.0.1>;regint=0;answermode="
+        accounts << "<sip:" << options.user << "@" << options.address << ">;regint=0;answermode="
                  << (options.answersByItself ? "auto" : "manual") << ";audio_codecs=" << options.codecs
                  << (options.stunServer.empty() ? "" : ";medianat=stun;stunserver=stun:" + options.stunServer) << "\n";
         std::ofstream(folder_ + "/contacts").close();
         if (!config || !accounts)
             return false;
     }
+    address_ = options.address;
+    // "ip netns exec" becomes baresip: the process id stays baresip's.
     std::vector<std::string> args = options.execPrefix;
-    args.insert(args.end(), {"baresip", "-f", folder_, "-t", std::to_string(options.quitAfterSeconds)});
+    for (const std::string& arg : {std::string("baresip"), std::string("-f"), folder_, std::string("-t"),
+                                   std::to_string(options.quitAfterSeconds)})
+        args.push_back(arg);
     if (!options.dial.empty())
         args.insert(args.end(), {"-e", "/dial " + options.dial});
     if (!process_.Start(args, folder_ + "/log.txt"))
@@ -176,7 +180,7 @@ bool BaresipPeer::StartOnce(const BaresipOptions& options)
 
 std::string BaresipPeer::Address() const
 {
-    return "baresip@127.0.0.1:" + std::to_string(sipPort_);
+    return "baresip@" + address_ + ":" + std::to_string(sipPort_);
 }
 
 bool BaresipPeer::Command(const std::string& command, const std::string& params)

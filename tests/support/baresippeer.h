@@ -27,8 +27,10 @@ struct BaresipOptions {
     // media to in its SDP (as a studio behind a NAT does) and still sends
     // from 127.0.0.1. Empty: its SDP names 127.0.0.1.
     std::string stunServer;
-    // Runs it through this prefix (a network namespace's "ip netns exec
-    // <name>"); its control port is then out of the test's reach.
+    // Where its SIP and media listen, and the prefix that runs it (a network
+    // namespace's "ip netns exec <name>"). Its control port stays on the
+    // loopback of where it runs: Command reaches it only from there.
+    std::string address = "127.0.0.1";
     std::vector<std::string> execPrefix;
 };
 
@@ -45,7 +47,7 @@ public:
     // taken between the choice and baresip's bind gets another choice.
     bool Start(const BaresipOptions& options);
     int SipPort() const { return sipPort_; }
-    // "sip:<user>@127.0.0.1:<port>" without the scheme: what a phonebook row dials.
+    // "baresip@<address>:<port>": what a phonebook row dials.
     std::string Address() const;
     // A control command ("hangup", "accept", "dial" with the URI as
     // `params`); true when baresip answered it as done.
@@ -67,6 +69,7 @@ private:
     ChildProcess process_;
     int sipPort_ = 0;
     int controlPort_ = 0;
+    std::string address_ = "127.0.0.1";
     bool keep_ = false;
 };
 

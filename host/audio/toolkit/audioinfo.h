@@ -11,7 +11,7 @@
 // studio says is queued no longer than the output needs. The server starts
 // a stream only once its prebuffer (most of the buffer) is full: that is
 // filled with silence, never with the engine's audio, which would then wait
-// behind it. A stream that ran dry (a GUI thread held up longer than the
+// behind it. A stream that ran dry (the streams' thread held up longer than the
 // stream lasted) is fed as the toolkit asks, its whole buffer, as on a
 // machine this busy it must be: until it has played a calm (kCalmMs of
 // audio, twice as long each time it runs dry again) without running dry,
@@ -24,7 +24,8 @@
 // running dry (its prebuffer not reached) is primed again, and the engine's
 // audio of the time its silence plays is let go, so the delay does not grow.
 //
-// Threads: called on the thread the toolkit streams run on (the GUI thread).
+// Threads: called on the thread the toolkit streams run on (toolkit audio's
+// stream thread, streamthread.h).
 #pragma once
 #include "host/audio/audioslots.h"
 
@@ -98,6 +99,6 @@ private:
 
 // Sets `io`, the device `output` pulls, to hold what the output needs: three
 // of the toolkit's 20 ms periods (one playing while the next is asked for,
-// and a tick of the GUI thread up to 40 ms late), the whole buffer once the
-// stream ran dry.
+// and a tick of the streams' thread up to 40 ms late), the whole buffer once
+// the stream ran dry.
 void HoldPlaybackShort(AudioInfo* io, QAudioOutput* output);

@@ -6,7 +6,10 @@
 // microphones and are left out. The list ends with "System default", which
 // holds the server's default device of the direction.
 //
-// Threads: GUI thread (the toolkit's device infos live there).
+// Threads: any thread, once the toolkit's engine has been made on the GUI
+// thread (toolkitserver.h); toolkit audio lists on a thread of its own, so
+// that the server's answer (up to a second) never holds up the windows. The
+// infos are values, safe to hand over.
 #pragma once
 #include "host/audio/toolkit/audiodevice.h"
 

@@ -35,8 +35,9 @@ int failuresSeen = 0;
 
 // Sees every event the toolkit delivers, in every thread that has an event
 // loop: the engine gets a queued call only when its connection fails. Only
-// the GUI thread's engine is ours (the streams live there), and only the GUI
-// thread touches what was found. Never takes an event for itself.
+// the GUI thread's engine is ours (the first device list made it there),
+// and only the GUI thread touches what was found. Never takes an event for
+// itself.
 bool LookOut(void** data)
 {
     // Watched from the host's start on, events also come with no
@@ -80,8 +81,6 @@ bool StreamsOpen(const QAudioDeviceInfo& output)
     probe.start(&nothing);
     const bool opened = probe.error() != QAudio::OpenError && probe.error() != QAudio::FatalError;
     probe.stop();
-    if (opened)
-        EngineConnected();
     return opened;
 }
 

@@ -10,7 +10,8 @@
 // hook) and asked to connect again through its own slot, once the server
 // answers and the engine's own attempt has had its time.
 //
-// Threads: GUI thread (the engine and the streams live there).
+// Threads: GUI thread (the engine lives there: the first device list is made
+// there), but StreamsOpen (on the streams' thread).
 #pragma once
 #include <QAudioDeviceInfo>
 
@@ -25,7 +26,8 @@ constexpr int kEngineRetryMs = 3500;
 void WatchEngine();
 
 // Whether a toolkit stream on `output` opens now, i.e. the engine is
-// connected; the stream is closed again at once.
+// connected; the stream is closed again at once. On the thread the streams
+// live on; the GUI thread then tells EngineConnected when it opened.
 bool StreamsOpen(const QAudioDeviceInfo& output);
 
 // Asks an engine that was seen failing to connect again; false when none was

@@ -422,6 +422,34 @@ TEST_F(CallControl, ASipCallWhoseMediaSocketCannotOpenEndsWithTheReason)
     }
 }
 
+// The studio's answer to an own call is acted on between the 100 ms polls:
+// the media socket opens towards it and the keep-alive goes out at once, so
+// that a NAT has the mapping before the studio's first packet.
+TEST_F(CallControl, AnOwnCallsAnswerIsActedOnBetweenPolls)
+{
+    Make(ProtocolSip, "bob@127.0.0.1");
+    hosttest::PeerSocket studio("127.0.0.1");
+    Fields(*host).localPort = 0;
+    Fields(*host).state.store(LiveLinkReady);
+    ASSERT_EQ(host->SetMicOn(true).answer, MicAnswer::Done);
+    ASSERT_EQ(Fields(*host).state.load(), LiveLinkCalling);
+    ASSERT_EQ(link->connectOns, 1);
+    // The engine's poll writes the answer's media address with the event.
+    Script(SipEventCode(SipCallAnswered, 200), "answered", [&] {
+        snprintf(Fields(*host).settings.remoteAddress, sizeof Fields(*host).settings.remoteAddress, "127.0.0.1");
+        Fields(*host).settings.remotePort.store(studio.Port());
+    });
+    EXPECT_TRUE(hosttest::WaitFor([&] { return Fields(*host).state.load() == LiveLinkLive; }))
+        << "no poll ran, and the answer was not taken between polls";
+    EXPECT_EQ(link->keepAlives.size(), 1u);
+    const auto destinations = hosttest::Destinations(*host);
+    ASSERT_EQ(destinations.size(), 1u);
+    ASSERT_EQ(destinations[0].size(), 1u);
+    EXPECT_EQ(destinations[0][0].second, studio.Port());
+    const std::vector<int> states = log->States();
+    EXPECT_NE(std::find(states.begin(), states.end(), int(CallUp)), states.end());
+}
+
 // What the answers to re-offers did to the record reaches the panel: a
 // changed format is said with its codec's name, a hold and its end once
 // each, and an unchanged answer says nothing.
@@ -932,8 +960,9 @@ TEST_F(CallControl, SipTransmitOnByStateAndDestination)
          LiveLinkReady},
         {"places the call", "carol@127.0.0.1", "bob", "", LiveLinkReady, MicAnswer::Done, 1, 0, true,
          LiveLinkCalling},
+        // Live with the answer, before the ACK: the media goes with it.
         {"answers the ringing call", "carol@127.0.0.1", "bob", "", LiveLinkRinging, MicAnswer::Done, 0, 1, true,
-         LiveLinkRinging},
+         LiveLinkLive},
         {"not registered yet", "carol@127.0.0.1", "bob", "", LiveLinkRegistering, MicAnswer::Done, 0, 0, true,
          LiveLinkRegistering},
     };
@@ -952,11 +981,16 @@ TEST_F(CallControl, SipTransmitOnByStateAndDestination)
         Fields(*host).serverText = QString::fromUtf8(c.server);
         Fields(*host).audioRunning.store(true);
         Fields(*host).state.store(c.state);
+        // Where the ringing call's offer sends the media, as the engine's take reads it.
+        snprintf(Fields(*host).settings.remoteAddress, sizeof Fields(*host).settings.remoteAddress, "127.0.0.1");
+        Fields(*host).settings.remotePort.store(hosttest::FreeTestPort());
         const MicResult said = host->SetMicOn(true);
         EXPECT_EQ(said.answer, c.result.answer);
         EXPECT_EQ(said.message, c.result.message);
         EXPECT_EQ(link->connectOns, c.connectOns);
         EXPECT_EQ(link->takes, c.takes);
+        // A call going live sends its media keep-alive at once.
+        EXPECT_EQ(link->keepAlives.size(), c.after == LiveLinkLive ? 1u : 0u);
         EXPECT_EQ(Fields(*host).transmitting.load(), c.transmitting);
         EXPECT_EQ(Fields(*host).state.load(), c.after);
         TearDown();

@@ -9,6 +9,8 @@
 #include "host/audioside/wasapiaudio.h"
 #include "host/livehost.h"
 
+#include <functional>
+
 class HostTestAccess {
 public:
     explicit HostTestAccess(CLiveLib& host)
@@ -179,6 +181,18 @@ public:
     static ToolkitAudio& Toolkit(CLiveLib& host)
     {
         return static_cast<ToolkitAudio&>(host.audio_.System(AudioSystemToolkit));
+    }
+    // Runs `look` on the thread the toolkit's streams live on, where they
+    // may be looked at, and waits for it.
+    static void OnToolkitStreamThread(CLiveLib& host, const std::function<void()>& look)
+    {
+        Toolkit(host).OnStreamThread(look);
+    }
+    // Runs on the toolkit's lister thread before each device list asks the
+    // server.
+    static void SetToolkitListingHook(CLiveLib& host, std::function<void()> hook)
+    {
+        Toolkit(host).listingHook = std::move(hook);
     }
     static WasapiAudio& WasapiOf(CLiveLib& host)
     {

@@ -19,9 +19,12 @@
 //   <ms> sipport <port>          (where the SIP stack listens; 0 without one)
 //   <ms> input <frames> <shed> <dry runs>   (frames waiting to go on air, the
 //                                frames the air did without, the input's stalls)
+//   <ms> heard <tone windows> <windows>   (without devices: of the 10 ms blocks
+//                                played since the last "heard", how many held
+//                                the tone of heard/toneHz more than half)
 // Commands on standard input, one a line: connect, disconnect,
-// transmit [on|off], dismiss, levels, sipport, input, quit. End of input
-// quits too.
+// transmit [on|off], dismiss, levels, sipport, input, heard, quit. End of
+// input quits too.
 //
 //   zuvo_hostdriver --phonebook FILE --station NAME [--settings FILE.ini]
 //                   [--input DEVICE] [--output DEVICE] [--system SYSTEM]
@@ -36,7 +39,8 @@
 // network/ipv6, network/sipDscp, network/sessionTimer, network/sipTransport,
 // network/interface (the name of the interface to bind to, "lo" for loopback),
 // sip/user, sip/password, sip/displayName, relay/user, relay/password,
-// relay/displayName, call/autoAnswer, call/rtpTimeOut, poll/intervalMs.
+// relay/displayName, call/autoAnswer, call/rtpTimeOut, poll/intervalMs,
+// heard/toneHz (the far end's tone "heard" looks for; 700 Hz).
 #include "engine/instance/livelib_internal.h"
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/signalling/rovad.h"
@@ -46,6 +50,7 @@
 #include "host/audio/toolkit/toolkitserver.h"
 #include "host/livehost.h"
 #include "tests/host/support/hosttestaccess.h"
+#include "tests/support/toneshare.h"
 #include "windowbase/programend.h"
 
 #include <QAudioDeviceInfo>
@@ -116,6 +121,12 @@ ZuvoAudioDevice FindDevice(bool output, const QString& name)
 }
 
 // Device blocks of a tone, paced as a device delivers them, while `run`.
+// Of the blocks played since the last take: those that held the far end's
+// tone (high 32 bits) and all (low 32 bits). The tone thread adds, "heard"
+// takes; one word, so a take never splits a block's two counts.
+std::atomic<uint64_t> heardBlocks{0};
+std::atomic<int> heardToneHz{700};
+
 void PacedTone(CLiveLib& host, const std::atomic<bool>& run)
 {
     std::vector<int32_t> block(2 * kBlockFrames);
@@ -131,6 +142,8 @@ void PacedTone(CLiveLib& host, const std::atomic<bool>& run)
         }
         host.AudioInputBuffer(block.data(), int(block.size() * sizeof(int32_t)), 0);
         host.AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
+        const double share = testsupport::ToneShare(played.data(), kBlockFrames, 2, 48000, heardToneHz.load());
+        heardBlocks.fetch_add((share > 0.5 ? uint64_t(1) << 32 : 0) + 1);
         std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (n + 1)));
     }
 }
@@ -211,6 +224,7 @@ void ApplySettings(CLiveLib& host, const QString& path)
     Fields(host).autoAnswer = settings.value(QStringLiteral("call/autoAnswer"), Fields(host).autoAnswer).toBool();
     Fields(host).rtpTimeOut = settings.value(QStringLiteral("call/rtpTimeOut"), Fields(host).rtpTimeOut).toInt();
     host.SetPollInterval(settings.value(QStringLiteral("poll/intervalMs"), 100).toInt());
+    heardToneHz.store(settings.value(QStringLiteral("heard/toneHz"), 700).toInt());
 }
 
 // The port the SIP stack listens on, 0 when there is none.
@@ -348,6 +362,9 @@ int RunDriver(int argc, char** argv)
                 Print(QStringLiteral("receive %1 %2")
                           .arg(stats.values[StatBuffered])
                           .arg(stats.values[StatLatencyTargetMs]));
+            } else if (command == QLatin1String("heard")) {
+                const uint64_t blocks = heardBlocks.exchange(0);
+                Print(QStringLiteral("heard %1 %2").arg(blocks >> 32).arg(blocks & 0xFFFFFFFFu));
             } else if (command == QLatin1String("sipport")) {
                 Print(QStringLiteral("sipport %1").arg(SipListenPort(host)));
             } else if (command == QLatin1String("quit"))

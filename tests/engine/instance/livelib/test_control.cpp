@@ -237,7 +237,9 @@ TEST(EngineLink, ConnectOnByProtocol)
     }
 }
 
-TEST(EngineLink, ConnectOffSendsTheStopPacketsKeepAliveOnlyOnTheRelay)
+// The relay's keep-alives carry its call flag; a SIP link's are RFC 6263's
+// header without payload, under a dynamic type its SDP does not map.
+TEST(EngineLink, ConnectOffSendsTheStopPacketsAndEachLinkItsOwnKeepAlive)
 {
     struct Case {
         int32_t protocol;
@@ -245,7 +247,7 @@ TEST(EngineLink, ConnectOffSendsTheStopPacketsKeepAliveOnlyOnTheRelay)
         size_t stopPackets;
         size_t keepAlives;
     };
-    const Case cases[] = {{32, 0, 1, 0}, {32, 1, 2, 0}, {37, 0, 0, 2}, {42, 0, 0, 0}, {34, 0, 0, 0}};
+    const Case cases[] = {{32, 0, 1, 0}, {32, 1, 2, 0}, {37, 0, 0, 2}, {42, 0, 0, 0}, {34, 0, 0, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.protocol);
         Engine engine;
@@ -257,9 +259,14 @@ TEST(EngineLink, ConnectOffSendsTheStopPacketsKeepAliveOnlyOnTheRelay)
         LiveLibKeepAlive(&engine.cell, 1);
         std::vector<Packet> keepAlives = Packets::Take();
         EXPECT_EQ(keepAlives.size(), c.keepAlives);
-        if (!keepAlives.empty()) {
+        if (keepAlives.size() == 2 && c.protocol == ProtocolRelay) {
             EXPECT_EQ(keepAlives[0][1], 0x60);
             EXPECT_EQ(keepAlives[1][1], 0x61);
+        } else if (keepAlives.size() == 2) {
+            for (const Packet& keepAlive : keepAlives) {
+                EXPECT_EQ(keepAlive.size(), 12u) << "a header alone";
+                EXPECT_EQ(keepAlive[1] & 0x7f, 127) << "no type the SDP maps";
+            }
         }
         LiveLibConnectOff(&engine.cell);
         EXPECT_EQ(Packets::Take().size(), c.stopPackets);

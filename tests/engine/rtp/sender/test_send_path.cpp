@@ -455,3 +455,66 @@ TEST(SendPath, AHeldOrPausedSipStreamSendsNothingAndResumesOnItsClock)
         EXPECT_EQ(Be32(after[0], 4) - Be32(before.back(), 4), uint32_t(6 * frameSize));
     }
 }
+
+// Audio the air did without (a stall's backlog the host left out) steps the
+// stream's timestamp as the clock ran on, as a hold does: by every whole
+// codec frame it makes at the network rate, in the codec's RTP clock, the
+// rest carried to the next; frames already collected into a packet leave
+// first with the timestamp of their time.
+TEST(SendPath, AudioLeftOutStepsTheTimestampAsTheClockRanOn)
+{
+    struct Case {
+        const char* name;
+        int32_t codec, channels, rate, inputRate; // the station's rate and the input's
+        uint8_t frames; // per packet (0: one)
+        double firstSkip, secondSkip; // codec frames' worth of input left out, twice
+        int64_t stepped;              // codec frames the two steps make together
+    };
+    const Case cases[] = {
+        {"L16 mono (44.1 kHz on the wire)", CodecL16, 1, 48000, 48000, 0, 2.5, 0.6, 3},
+        {"L16 converted from a 48 kHz input to 44.1 kHz", CodecL16, 2, 44100, 48000, 0, 2.5, 0.25, 2},
+        {"MP2 on its 90 kHz clock", CodecMp2, 2, 48000, 48000, 0, 3, 0, 3},
+        {"Opus", CodecOpusAudio, 2, 48000, 48000, 0, 10, 0, 10},
+        {"MP2 two frames a packet", CodecMp2, 2, 48000, 48000, 2, 3, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(c.codec, c.channels, c.rate, 32, c.frames);
+        f.settings.inputRate = c.inputRate;
+        f.Init();
+        Sender* sender = f.sender;
+        const int32_t frameSize = sender->frameSize;
+        ASSERT_GT(frameSize, 0);
+        std::vector<int32_t> frame(size_t(frameSize * c.channels), 1 << 20);
+        const int perPacket = c.frames >= 2 ? c.frames : 1;
+        // Two packets to learn the step of one, then one frame more
+        // (collected, when a packet takes two).
+        for (int i = 0; i < 2 * perPacket + 1; ++i)
+            ASSERT_GT(EncodeFrame(sender, frame.data()), 0);
+        std::vector<Packet> before = Capture::Take();
+        ASSERT_GE(before.size(), size_t(2));
+        const uint32_t first = Be32(before[0], 4);
+        const int64_t perFrame = int64_t(Be32(before[1], 4) - first) / perPacket;
+        ASSERT_GT(perFrame, 0);
+        auto inputFrames = [&](double codecFrames) {
+            return int64_t(std::llround(codecFrames * frameSize * c.inputRate / sender->sampleRate));
+        };
+        SenderSkipInput(sender, inputFrames(c.firstSkip));
+        SenderSkipInput(sender, inputFrames(c.secondSkip));
+        for (int i = 0; i < perPacket; ++i)
+            ASSERT_GT(EncodeFrame(sender, frame.data()), 0);
+        std::vector<Packet> after = Capture::Take();
+        if (perPacket > 1) {
+            // The collected frame went out alone, at its own time.
+            ASSERT_EQ(after.size(), size_t(2));
+            EXPECT_EQ(int64_t(Be32(after[0], 4) - first), 2 * perPacket * perFrame);
+        } else {
+            before.insert(before.end(), after.begin(), after.end());
+            after.assign(before.end() - 1, before.end());
+        }
+        const int64_t framesBefore = 2 * perPacket + 1;
+        EXPECT_EQ(int64_t(Be32(after.back(), 4) - first), (framesBefore + c.stepped) * perFrame);
+        EXPECT_EQ(Be16(after.back(), 2), uint16_t(Be16(before[0], 2) + (perPacket > 1 ? 3 : framesBefore)))
+            << "the sequence runs on without a gap";
+    }
+}

@@ -1,7 +1,9 @@
 // Offer and answer between two sides of this program, for every codec of
 // the table: what one side offers is what the other ends up sending and
-// receiving, and the answer brings the choice back.
+// receiving, and the answer brings the choice back; a peer that numbers a
+// dynamic format otherwise (Opus as 111) receives it under its own number.
 #include "engine/base/codectable.h"
+#include "engine/base/rtppayloadtypes.h"
 #include "engine/signalling/sdpreader.h"
 
 #include "engine/signalling/sdp/sdpfixture.h"
@@ -9,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <string>
 
 namespace {
@@ -115,6 +118,72 @@ TEST(SdpRoundTripTest, ForcedOwnFormatBothWays)
         EXPECT_EQ(caller.settings.netInputRate, own.receiveRate) << Describe(own);
         EXPECT_EQ(caller.settings.netInputChannels, own.receiveChannels) << Describe(own);
     }
+}
+
+// A body with every payload number `from` of its audio medium written as `to`.
+std::string Renumbered(const std::string& body, int32_t from, int32_t to)
+{
+    const std::string f = std::to_string(from), t = std::to_string(to);
+    std::string out = std::regex_replace(body, std::regex("(m=audio [0-9]+ RTP/AVP )" + f + "\\b"), "$01" + t);
+    return std::regex_replace(out, std::regex("a=(rtpmap|fmtp):" + f + " "), "a=$01:" + t + " ");
+}
+
+// The number of the first audio description of a body, or -1.
+int32_t FirstAudioType(const std::string& body)
+{
+    std::smatch m;
+    return std::regex_search(body, m, std::regex("m=audio [0-9]+ RTP/AVP ([0-9]+)")) ? std::stoi(m[1]) : -1;
+}
+
+// The peer's number of each dynamic format goes out, whoever offered: the
+// answer to the own offer renumbers the format (RFC 3264 section 5.1), and an
+// offer numbers it otherwise for a side that answers in its own format
+// (section 6.1), in the answer it writes too.
+TEST(SdpRoundTripTest, EachDynamicFormatGoesOutUnderThePeersNumber)
+{
+    constexpr int32_t kPeerNumber = 111;
+    int dynamicFormats = 0;
+    for (const Format& f : kFormats) {
+        Side own(f.codec, f.rate, f.channels, f.bitrate, f.frameSize);
+        strcpy(own.ascText, f.ascText);
+        const std::string offer = own.Body();
+        const int32_t offered = own.negotiation.sendPayloadType;
+        if (offered < kPtFirstDynamic)
+            continue;
+        ++dynamicFormats;
+        ASSERT_NE(offered, kPeerNumber) << Describe(f);
+
+        // The studio takes the offer, and answers it under its own number.
+        Side studio(CodecG722, 48000, 1, 64000);
+        SdpPeerMedia peer;
+        ASSERT_EQ(RovadReadOfferText(&studio.negotiation, &studio.settings, offer.c_str(), kAnswerSymmetric,
+                                     "caller.example", &peer),
+                  SdpAccepted);
+        const std::string answer = Renumbered(studio.Body(kAnswerSymmetric, 0), offered, kPeerNumber);
+        ASSERT_EQ(FirstAudioType(answer), kPeerNumber) << answer;
+        ASSERT_EQ(RovadReadAnswerText(&own.negotiation, &own.settings, answer.c_str(), "callee.example", &peer),
+                  SdpAccepted);
+        EXPECT_EQ(own.negotiation.sendPayloadType, kPeerNumber) << Describe(f) << " after the answer\n" << answer;
+        EXPECT_EQ(own.settings.codec, f.codec) << Describe(f);
+
+        // The studio offers the format under its own number, before another one.
+        const std::string studioOffer = Renumbered(offer, offered, kPeerNumber);
+        const std::string withOther = std::regex_replace(
+            studioOffer, std::regex("(m=audio [0-9]+ RTP/AVP )([0-9]+)"), "$019 $02");
+        for (const int32_t mode : {kAnswerForceOwn, kAnswerOwnBothWays}) {
+            Side answering(f.codec, f.rate, f.channels, f.bitrate, f.frameSize);
+            strcpy(answering.ascText, f.ascText);
+            ASSERT_EQ(RovadReadOfferText(&answering.negotiation, &answering.settings, withOther.c_str(), mode,
+                                         "caller.example", &peer),
+                      SdpAccepted)
+                << withOther;
+            const std::string ownAnswer = answering.Body(mode, 0);
+            EXPECT_EQ(answering.negotiation.sendPayloadType, kPeerNumber)
+                << Describe(f) << " answering in mode " << mode << "\n" << withOther;
+            EXPECT_EQ(FirstAudioType(ownAnswer), kPeerNumber) << Describe(f) << " mode " << mode << "\n" << ownAnswer;
+        }
+    }
+    EXPECT_GE(dynamicFormats, 8);
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "tests/support/threadstate.h"
 
 #include "engine/base/codectable.h"
+#include "engine/base/rtppayloadtypes.h"
+#include "tests/support/packetcapture.h"
 #include "host/audio/toolkit/audioinfo.h"
 #include "host/audio/toolkit/toolkitdevices.h"
 #include "host/recordfile/recordfile.h"
@@ -22,6 +24,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -33,9 +36,13 @@
 #include <mutex>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -219,6 +226,36 @@ TEST_F(ToolkitAudio, TheListsHoldTheServersDevicesOnceAndEndWithTheDefault)
     EXPECT_TRUE(host.GetAudioDevices(1, QStringLiteral("SomeAsioDriver"), 0).isEmpty());
 }
 
+// The server may take a second to list its devices (the audio chooser's
+// lists): the window's thread runs its event loop on meanwhile. Each list here is held up until a timer of the window's
+// thread has fired, which it could not while the window's thread made the
+// list itself.
+TEST_F(ToolkitAudio, TheListsAreMadeWhileTheWindowsEventLoopRunsOn)
+{
+    CLiveLib host;
+    std::atomic<int> ticks{0};
+    std::atomic<int> heldUp{0}; // lists that saw a tick after they began
+    HostTestAccess::SetToolkitListingHook(host, [&] {
+        const int before = ticks.load();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (ticks.load() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (ticks.load() != before)
+            heldUp.fetch_add(1);
+    });
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ticks.fetch_add(1); });
+    tick.start(5);
+    for (int output : {0, 1}) {
+        SCOPED_TRACE(output);
+        const int before = heldUp.load();
+        const QStringList names = Names(host.GetAudioDevices(output, QStringLiteral("Standard Windows"), 0));
+        EXPECT_EQ(heldUp.load(), before + 1) << "the list was made while the window's thread stood still";
+        EXPECT_TRUE(names.contains(QStringLiteral("System default"))) << names.join(QLatin1Char('|')).toStdString();
+    }
+    HostTestAccess::SetToolkitListingHook(host, nullptr);
+}
+
 TEST_F(ToolkitAudio, AChosenDeviceThatHasGoneFallsBackToTheDefault)
 {
     std::string index;
@@ -398,12 +435,15 @@ TEST_F(ToolkitAudio, TheOutputAsksTheEngineForNoMoreThanTheStreamTakes)
     drawnFrames.store(0);
     largestDraw.store(0);
     ASSERT_EQ(host.StartAudio(), 0);
-    const QAudioFormat format = Fields(host).audioOutput->format();
+    QAudioFormat format;
+    HostTestAccess::OnToolkitStreamThread(host, [&] { format = Fields(host).audioOutput->format(); });
     ASSERT_GT(format.bytesPerFrame(), 0);
     // A second of the stream.
     ASSERT_TRUE(WaitFor([&] { return drawnFrames.load() >= format.sampleRate(); }, 20000))
         << drawnFrames.load() << " frames drawn";
-    const int periodFrames = Fields(host).audioOutput->periodSize() / format.bytesPerFrame();
+    int periodBytes = 0;
+    HostTestAccess::OnToolkitStreamThread(host, [&] { periodBytes = Fields(host).audioOutput->periodSize(); });
+    const int periodFrames = periodBytes / format.bytesPerFrame();
     EXPECT_GT(periodFrames, 0);
     EXPECT_LE(largestDraw.load(), periodFrames) << "frames asked of the engine at once";
     EXPECT_EQ(host.StopAudio(), 0);
@@ -445,7 +485,7 @@ double ServerHeldPlaybackMs()
 // as on a machine too busy for less, until it has played a calm without)
 // and the tone played through it reaches
 // the speakers at its level. The server is asked from a thread of its own:
-// the GUI thread feeds the stream.
+// the stream thread feeds the stream.
 TEST_F(ToolkitAudio, TheServerHoldsNoMoreOfThePlaybackThanTheOutputNeeds)
 {
     QTemporaryDir dir;
@@ -481,13 +521,17 @@ TEST_F(ToolkitAudio, TheServerHoldsNoMoreOfThePlaybackThanTheOutputNeeds)
     sampler.join();
     ASSERT_TRUE(heard) << held.size() << " samples of the server's figure";
     const size_t to = world->speakers->Size();
-    const QAudioFormat format = Fields(host).audioOutput->format();
-    const double limitMs = format.durationForBytes(Fields(host).outputIo->HeldLimit()) / 1000.0;
+    double limitMs = 0;
+    bool ranDry = false;
+    HostTestAccess::OnToolkitStreamThread(host, [&] {
+        const QAudioFormat format = Fields(host).audioOutput->format();
+        limitMs = format.durationForBytes(Fields(host).outputIo->HeldLimit()) / 1000.0;
+        ranDry = Fields(host).outputIo->RanDry();
+    });
     std::sort(held.begin(), held.end());
     const double median = held[held.size() / 2];
     // The stream's queue within its limit, the sink's own latency and where
     // in a period a sample falls on top; no limit (0) only after it ran dry.
-    const bool ranDry = Fields(host).outputIo->RanDry();
     EXPECT_TRUE(limitMs > 0 || ranDry) << "the output holds no limit, yet the stream never ran dry";
     if (!ranDry) {
         EXPECT_EQ(limitMs, 60);
@@ -985,6 +1029,500 @@ TEST_F(ToolkitAudio, AMicrophoneHeldUpLongerThanTheAirTakesIsSaidAsAGap)
     EXPECT_GT(heldMs.load(), 1000);
     EXPECT_LE(saidMs, heldMs.load() + 100);
     EXPECT_GE(framesByUse[AudioInRecordOnly].load() * 1000 / kRate, saidMs) << "the gap went to the recording";
+}
+
+} // namespace
+
+namespace {
+
+// The studio's end of a plain RTP link: every datagram that arrives on a
+// loopback port, with when it arrived.
+class RtpStudio {
+public:
+    struct Arrival {
+        int64_t ns = 0; // steady clock
+        std::vector<uint8_t> bytes;
+    };
+    explicit RtpStudio(uint16_t port)
+    {
+        fd_ = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd_ >= 0 && bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+        if (fd_ >= 0)
+            thread_ = std::thread([this] { Run(); });
+    }
+    ~RtpStudio()
+    {
+        stop_.store(true);
+        if (thread_.joinable())
+            thread_.join();
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    bool ok() const { return fd_ >= 0; }
+    std::vector<Arrival> Arrivals()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return arrivals_;
+    }
+
+private:
+    void Run()
+    {
+        std::vector<uint8_t> buffer(65536);
+        while (!stop_.load()) {
+            pollfd wait{fd_, POLLIN, 0};
+            if (poll(&wait, 1, 50) <= 0)
+                continue;
+            const ssize_t n = recv(fd_, buffer.data(), buffer.size(), 0);
+            if (n <= 0)
+                continue;
+            Arrival arrival;
+            arrival.ns = NowNs();
+            arrival.bytes.assign(buffer.begin(), buffer.begin() + n);
+            std::lock_guard<std::mutex> lock(mutex_);
+            arrivals_.push_back(std::move(arrival));
+        }
+    }
+
+public:
+    static int64_t NowNs()
+    {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+private:
+    int fd_ = -1;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<Arrival> arrivals_;
+    std::thread thread_;
+};
+
+// The pipe microphone's clicks: one every kClickFrames, each a marker (a
+// plateau up and one down, which leaves the send path's DC filter as it
+// was) and then the click's number modulo kClickNumbers in bits, a plateau
+// each, up for 1 and down for 0, so that the studio tells which click it
+// heard whatever the send path's filters and rate converter do to levels
+// and edges.
+constexpr int kClickFrames = kRate / 20;
+constexpr int kMarkerFrames = 24;
+constexpr int16_t kClickMarker = 20000;
+constexpr int kBitFrames = 12;
+constexpr int kNumberBits = 10;
+constexpr int kClickNumbers = 1 << kNumberBits;
+constexpr int16_t kBitLevel = 8000;
+constexpr int kClickLength = kMarkerFrames + kNumberBits * kBitFrames;
+
+int16_t ClickSample(int64_t number, int64_t frameInClick)
+{
+    if (frameInClick < kMarkerFrames / 2)
+        return kClickMarker;
+    if (frameInClick < kMarkerFrames)
+        return -kClickMarker;
+    if (frameInClick < kClickLength) {
+        const int64_t bit = (frameInClick - kMarkerFrames) / kBitFrames;
+        return ((number % kClickNumbers) >> bit & 1) != 0 ? kBitLevel : -kBitLevel;
+    }
+    return 0;
+}
+
+// One click as the studio heard it.
+struct HeardClick {
+    int64_t number = 0; // modulo kClickNumbers until it is known whole
+    int64_t arrivedNs = 0;
+    int64_t position = 0; // its frame on the stream's RTP clock
+};
+
+int64_t Median(std::vector<int64_t> values);
+
+// The clicks in the studio's L16 packets (mono; the payload after the RTP
+// header, and the format byte where the payload type carries one).
+std::vector<HeardClick> HeardClicks(const std::vector<RtpStudio::Arrival>& arrivals)
+{
+    struct Heard {
+        int16_t sample;
+        int64_t position;
+        int64_t arrivedNs;
+    };
+    std::vector<Heard> stream;
+    for (const RtpStudio::Arrival& a : arrivals) {
+        const std::vector<uint8_t>& p = a.bytes;
+        if (p.size() < 12 || (p[0] >> 6) != 2)
+            continue;
+        size_t at = 12 + 4 * size_t(p[0] & 0x0F);
+        if ((p[0] & 0x10) != 0 && p.size() >= at + 4)
+            at += 4 + 4 * size_t((p[at + 2] << 8) | p[at + 3]);
+        if ((p[1] & 0x7F) == kPtFormatByte)
+            ++at;
+        const uint32_t timestamp = testsupport::Be32(p, 4);
+        for (size_t i = 0; at + 2 * i + 1 < p.size(); ++i)
+            stream.push_back({int16_t(testsupport::Be16(p, at + 2 * i)), int64_t(timestamp) + int64_t(i), a.ns});
+    }
+    // The onsets, and from the frames between them the studio's rate against
+    // the microphone's.
+    std::vector<size_t> onsets;
+    for (size_t i = 0; i < stream.size(); ++i) {
+        if (stream[i].sample >= kClickMarker / 2) {
+            onsets.push_back(i);
+            i += kClickLength;
+        }
+    }
+    std::vector<int64_t> spans;
+    for (size_t k = 1; k < onsets.size(); ++k)
+        spans.push_back(int64_t(onsets[k] - onsets[k - 1]));
+    const double scale = spans.empty() ? 1.0 : double(Median(spans)) / kClickFrames;
+    std::vector<HeardClick> clicks;
+    for (size_t i : onsets) {
+        int64_t number = 0;
+        bool whole = true;
+        for (int bit = 0; bit < kNumberBits && whole; ++bit) {
+            const size_t at = i + size_t(std::lround((kMarkerFrames + bit * kBitFrames + kBitFrames / 2) * scale));
+            whole = at < stream.size() && stream[at].position - stream[i].position == int64_t(at - i) &&
+                    std::abs(stream[at].sample) >= kBitLevel / 2;
+            if (whole && stream[at].sample > 0)
+                number |= int64_t(1) << bit;
+        }
+        if (whole)
+            clicks.push_back({number, stream[i].arrivedNs, stream[i].position});
+    }
+    return clicks;
+}
+
+// The frames the engine took for the air (the pacer's thread writes, the
+// test reads).
+std::atomic<int64_t> airFrames{0};
+
+int32_t* CountAirIn(LiveLib** cell, int32_t* block, int32_t frames, int32_t use)
+{
+    if (use == AudioInSend)
+        airFrames.fetch_add(frames);
+    return LiveLibAudioIn(cell, block, frames, use);
+}
+
+const EngineAudioCalls kCountAir{CountAirIn, LiveLibAudioOut, LiveLibSetParam, LiveLibInputFramesToFrame,
+                                 LiveLibSkipInput};
+
+int64_t Median(std::vector<int64_t> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The window's thread stalls during a live link (the audio chooser listing
+// devices, the editor loading a file; 0.2 to 1 s), or the microphone's
+// server holds its audio back and hands it over at once (a stall of the
+// whole machine). The program sends on through a window's stall, the
+// studio misses next to nothing of the microphone, and after either stall
+// the reporter's delay to the studio is back to what it was within 2 s,
+// the RTP timestamps keeping pace with the microphone's clock across any
+// audio left out, which is said as a gap. The pipe microphone writes a
+// numbered click every 50 ms in real time; the studio is a socket that
+// notes when each packet came.
+TEST_F(ToolkitAudio, AfterAStallTheStudioHearsTheReporterWholeAndAsSoonAsBefore)
+{
+    enum class Stall { Window, Microphone };
+    const struct Case {
+        const char* name;
+        Stall stall;
+        int ms;
+    } cases[] = {
+        {"the window, 0.2 s", Stall::Window, 200},
+        {"the window, 0.6 s", Stall::Window, 600},
+        {"the window, 1 s", Stall::Window, 1000},
+        {"the microphone, 0.6 s", Stall::Microphone, 600},
+    };
+    // What a stall may cost beyond what the machine's load costs anyway.
+    constexpr int64_t kSlackMs = 60;
+    // The longest the wire may go without a packet through a stall of the
+    // window: a loaded machine's scheduling, nowhere near the stall.
+    constexpr int64_t kMostWireGapMs = 150;
+    // How long after a stall the delay is to be back, and for how long it is
+    // measured then and before the stall.
+    constexpr int64_t kBackWithinMs = 2000;
+    constexpr int64_t kMeasureMs = 1000;
+
+    CLiveLib host;
+    ASSERT_NO_FATAL_FAILURE(ChoosePipeMicrophone(host));
+    const uint16_t port = testsupport::FreeUdpPort();
+    ASSERT_NE(port, 0);
+    RtpStudio studio(port);
+    ASSERT_TRUE(studio.ok());
+    char server[64];
+    std::snprintf(server, sizeof server, "127.0.0.1:%d", int(port));
+    StationProfile station = hosttest::Station(ProtocolRtp, server);
+    station.codec = uint8_t(CodecL16);
+    station.channels = 1;
+    station.bitrate = 768000;
+    station.sampleRate = kRate;
+    host.NewProfile(&station);
+    QSignalSpy gaps(&host, &CLiveLib::InputGap);
+    Fields(host).engineAudio.store(&kCountAir);
+
+    // The writer: 10 ms at a time in real time, a click every 50 ms, when
+    // each click was written; held back once when asked, then written at once.
+    constexpr int kChunk = kRate / 100;
+    constexpr size_t kMostClicks = 4096;
+    std::vector<int64_t> clickWrittenNs(kMostClicks, 0); // the writer's until it is joined
+    std::atomic<int> holdMs{0};
+    std::atomic<int64_t> heldFromNs{0}, heldToNs{0};
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        const int fd = open(PipeFile().c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        std::vector<int16_t> chunk(kChunk);
+        int64_t frame = 0;
+        std::vector<int64_t> pending; // clicks of held chunks, not yet written
+        auto next = std::chrono::steady_clock::now();
+        while (!stop.load()) {
+            int chunks = 1;
+            if (const int hold = holdMs.exchange(0)) {
+                heldFromNs.store(RtpStudio::NowNs());
+                next += std::chrono::milliseconds(hold);
+                std::this_thread::sleep_until(next);
+                chunks = hold / 10 + 1;
+            }
+            std::vector<int16_t> all;
+            for (int c = 0; c < chunks; ++c) {
+                std::fill(chunk.begin(), chunk.end(), int16_t(0));
+                for (int i = 0; i < kChunk; ++i, ++frame) {
+                    const int64_t number = frame / kClickFrames;
+                    chunk[size_t(i)] = ClickSample(number, frame % kClickFrames);
+                    if (frame % kClickFrames == 0 && size_t(number) < kMostClicks)
+                        pending.push_back(number);
+                }
+                all.insert(all.end(), chunk.begin(), chunk.end());
+            }
+            if (write(fd, all.data(), all.size() * 2) != ssize_t(all.size() * 2))
+                break;
+            const int64_t now = RtpStudio::NowNs();
+            if (chunks > 1)
+                heldToNs.store(now);
+            for (int64_t number : pending)
+                clickWrittenNs[size_t(number)] = now;
+            pending.clear();
+            next += std::chrono::milliseconds(10);
+            std::this_thread::sleep_until(next);
+        }
+        close(fd);
+    });
+    int out[2];
+    LinkStats stats{};
+    const auto poll = [&] {
+        host.StatusText(out, &stats);
+        return true;
+    };
+    ASSERT_EQ(host.Connect(true), QString());
+    ASSERT_EQ(host.SetMicOn(true).answer, MicAnswer::Done);
+    // The pacer learns the microphone's pattern from its first deliveries.
+    ASSERT_TRUE(WaitFor([&] { return poll() && HeardClicks(studio.Arrivals()).size() >= 30; }, 60000));
+
+    struct Window {
+        int64_t fromNs, toNs; // the stall
+        int64_t airFrames;    // the engine took for the air meanwhile
+    };
+    std::vector<Window> windows;
+    for (const Case& c : cases) {
+        const int64_t quietFrom = RtpStudio::NowNs();
+        ASSERT_TRUE(WaitFor([&] { return poll() && RtpStudio::NowNs() - quietFrom >= kMeasureMs * 1000000; }, 60000));
+        Window window{};
+        if (c.stall == Stall::Window) {
+            // The window's thread does nothing else for this long.
+            const int64_t air = airFrames.load();
+            window.fromNs = RtpStudio::NowNs();
+            std::this_thread::sleep_for(std::chrono::milliseconds(c.ms));
+            window.toNs = RtpStudio::NowNs();
+            window.airFrames = airFrames.load() - air;
+        } else {
+            heldToNs.store(0);
+            holdMs.store(c.ms);
+            ASSERT_TRUE(WaitFor([&] { return poll() && heldToNs.load() != 0; }, 30000));
+            window.fromNs = heldFromNs.load();
+            window.toNs = heldToNs.load();
+        }
+        windows.push_back(window);
+        const int64_t end = window.toNs + (kBackWithinMs + kMeasureMs) * 1000000;
+        ASSERT_TRUE(WaitFor([&] { return poll() && RtpStudio::NowNs() >= end; }, 60000));
+    }
+    // Every gap the pacer cut is said once the poll finds no more.
+    const int64_t shed = host.InputFramesShed();
+    const bool said = WaitFor([&] { return poll() && (shed == 0 || gaps.count() > 0); }, 10000);
+    host.SetMicOn(false);
+    host.Connect(false);
+    Fields(host).engineAudio.store(nullptr);
+    stop.store(true);
+    writer.join();
+    EXPECT_TRUE(said) << shed << " frames left out of the air, never said";
+
+    const std::vector<RtpStudio::Arrival> arrivals = studio.Arrivals();
+    std::vector<HeardClick> heard = HeardClicks(arrivals);
+    ASSERT_GT(heard.size(), size_t(100));
+    // A click's whole number: the latest written before it came of those
+    // its bits name (they lie 51 s apart, far above any delay here).
+    for (HeardClick& click : heard) {
+        int64_t whole = -1;
+        for (int64_t n = click.number; n < int64_t(kMostClicks); n += kClickNumbers)
+            if (clickWrittenNs[size_t(n)] != 0 && clickWrittenNs[size_t(n)] <= click.arrivedNs)
+                whole = n;
+        click.number = whole;
+    }
+    heard.erase(std::remove_if(heard.begin(), heard.end(), [](const HeardClick& h) { return h.number < 0; }),
+                heard.end());
+    // The stream's RTP clock: the frames between two clicks heard one after
+    // the other (the studio's rate, which the send path may convert to).
+    std::vector<int64_t> spans;
+    for (size_t k = 1; k < heard.size(); ++k)
+        if (heard[k].number == heard[k - 1].number + 1)
+            spans.push_back(heard[k].position - heard[k - 1].position);
+    const int64_t clickSpan = Median(spans);
+    ASSERT_GT(clickSpan, 0);
+    const int64_t clockRate = clickSpan * kRate / kClickFrames;
+    // The RTP clock of the microphone's click 0: every click heard lies its
+    // number of click spans after it, whatever was left out between.
+    auto offMs = [&](const HeardClick& click, int64_t origin) {
+        return (click.position - click.number * clickSpan - origin) * 1000 / clockRate;
+    };
+    std::vector<int64_t> origins;
+    for (const HeardClick& click : heard)
+        origins.push_back(click.position - click.number * clickSpan);
+    const int64_t origin = Median(origins);
+    const auto farthest = std::max_element(heard.begin(), heard.end(), [&](const HeardClick& a, const HeardClick& b) {
+        return std::abs(offMs(a, origin)) < std::abs(offMs(b, origin));
+    });
+    EXPECT_LE(std::abs(offMs(*farthest, origin)), kSlackMs)
+        << "click " << farthest->number << " lies " << offMs(*farthest, origin) << " ms off the microphone's clock on the wire";
+
+    for (size_t k = 0; k < windows.size(); ++k) {
+        const Case& c = cases[k];
+        const Window& w = windows[k];
+        SCOPED_TRACE(c.name);
+        // The delay to the studio by the clicks written in a span of time.
+        auto delayMs = [&](int64_t fromNs, int64_t toNs) {
+            std::vector<int64_t> delays;
+            for (const HeardClick& click : heard) {
+                const int64_t written = click.number >= 0 && size_t(click.number) < kMostClicks
+                                            ? clickWrittenNs[size_t(click.number)]
+                                            : 0;
+                if (written >= fromNs && written < toNs)
+                    delays.push_back((click.arrivedNs - written) / 1000000);
+            }
+            return delays.empty() ? INT64_MIN : Median(delays);
+        };
+        const int64_t before = delayMs(w.fromNs - kMeasureMs * 1000000, w.fromNs);
+        const int64_t after =
+            delayMs(w.toNs + kBackWithinMs * 1000000, w.toNs + (kBackWithinMs + kMeasureMs) * 1000000);
+        ASSERT_NE(before, INT64_MIN);
+        ASSERT_NE(after, INT64_MIN);
+        EXPECT_LE(after, before + kSlackMs) << "ms from the microphone to the studio, before " << before;
+        // What the studio missed of the microphone in a span of time, and the
+        // longest the wire went without a packet then: through the stall and
+        // the seconds after it, and over as long a span just before it (what
+        // the machine's load costs anyway).
+        auto missedMs = [&](int64_t fromNs, int64_t toNs) {
+            int64_t missing = 0;
+            for (int64_t n = 0; n < int64_t(kMostClicks); ++n) {
+                const int64_t written = clickWrittenNs[size_t(n)];
+                if (written >= fromNs && written < toNs)
+                    missing += std::none_of(heard.begin(), heard.end(), [n](const HeardClick& h) { return h.number == n; });
+            }
+            return missing * kClickFrames * 1000 / kRate;
+        };
+        auto longestGapMs = [&](int64_t fromNs, int64_t toNs) {
+            int64_t longestNs = 0;
+            for (size_t i = 1; i < arrivals.size(); ++i)
+                if (arrivals[i].ns >= fromNs && arrivals[i].ns <= toNs)
+                    longestNs = std::max(longestNs, arrivals[i].ns - arrivals[i - 1].ns);
+            return longestNs / 1000000;
+        };
+        const int64_t spanNs = w.toNs - w.fromNs + 200000000;
+        const int64_t missed = missedMs(w.fromNs - 100000000, w.toNs + 100000000);
+        const int64_t controlMissed = missedMs(w.fromNs - 100000000 - spanNs, w.fromNs - 100000000);
+        const int64_t gapMs = longestGapMs(w.fromNs, w.toNs + 200000000);
+        const int64_t controlGapMs = longestGapMs(w.fromNs - spanNs, w.fromNs);
+        std::printf("stall of %s: delay to the studio %lld -> %lld ms; %lld ms of clicks missed, %lld ms without a "
+                    "packet (before it: %lld and %lld ms)\n",
+                    c.name, static_cast<long long>(before), static_cast<long long>(after),
+                    static_cast<long long>(missed), static_cast<long long>(gapMs),
+                    static_cast<long long>(controlMissed), static_cast<long long>(controlGapMs));
+        // A stall of the whole machine leaves audio out (said, above); one of
+        // the window's never: the air goes on through it.
+        if (c.stall == Stall::Window) {
+            EXPECT_GE(w.airFrames * 1000 / kRate, c.ms / 2) << "ms of the microphone went to the air during the stall";
+            EXPECT_LE(missed, controlMissed + kSlackMs) << "ms of clicks missed";
+            EXPECT_LE(gapMs, std::max(controlGapMs, kMostWireGapMs) + kSlackMs) << "ms without a packet";
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The window's thread stalls (0.2 to 1 s) while a file plays to the
+// speakers: the speakers play on without a break beyond what the machine's
+// load costs anyway, and the server holds no more of the playback after
+// the stall than before it (the output did not run dry, which would have
+// fed it its whole buffer and the reporter's ear that much later).
+TEST_F(ToolkitAudio, AStalledWindowLeavesTheSpeakersPlayingAsSoonAsBefore)
+{
+    constexpr int kStallsMs[] = {200, 600, 1000};
+    // What a stall may cost beyond the load's scheduling.
+    constexpr int64_t kSlackMs = 60;
+    constexpr size_t kLoadSilenceFrames = kRate * 20 / 1000;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("tone.wav"));
+    WriteTone(file, kRate, 60.0, kToneHz); // longer than the whole test
+    CLiveLib host;
+    ChooseDevices(host);
+    ASSERT_EQ(host.LoadPlayFile(file), 0);
+    const size_t start = world->speakers->Size();
+    ASSERT_EQ(host.StartPlay(0, 0), 0);
+    ASSERT_TRUE(WaitFor([&] { return world->speakers->Size() >= start + kRate; }, 20000));
+
+    // The server's figure, sampled ten times with the event loop running.
+    auto heldMs = [&] {
+        std::vector<double> held;
+        EXPECT_TRUE(WaitFor([&] {
+            const double ms = ServerHeldPlaybackMs();
+            if (ms >= 0)
+                held.push_back(ms);
+            return held.size() >= 10;
+        }, 30000));
+        std::sort(held.begin(), held.end());
+        return held.empty() ? -1.0 : held[held.size() / 2];
+    };
+    for (int stallMs : kStallsMs) {
+        SCOPED_TRACE(stallMs);
+        const double heldBefore = heldMs();
+        const size_t from = world->speakers->Size();
+        // The window's thread does nothing else for this long.
+        std::this_thread::sleep_for(std::chrono::milliseconds(stallMs));
+        // The speakers' recording through the stall and half a second on.
+        const size_t stalled = world->speakers->Size();
+        ASSERT_TRUE(WaitFor([&] { return world->speakers->Size() >= stalled + kRate / 2; }, 20000));
+        const std::vector<int32_t> heard = world->speakers->Window(from, world->speakers->Size() - from);
+        const size_t silence = testaudio::LongestSilence(heard);
+        // Two seconds after the stall, what the server holds.
+        const auto after = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        ASSERT_TRUE(WaitFor([&] { return std::chrono::steady_clock::now() >= after; }, 20000));
+        const double heldAfter = heldMs();
+        std::printf("stall of the window, %d ms: the speakers silent for %zu ms, the server holding %.0f -> %.0f ms\n",
+                    stallMs, silence * 1000 / kRate, heldBefore, heldAfter);
+        EXPECT_LE(int64_t(silence) * 1000 / kRate, int64_t(kLoadSilenceFrames) * 1000 / kRate + kSlackMs)
+            << "ms of silence on the speakers";
+        EXPECT_LE(heldAfter, heldBefore + kSlackMs) << "ms held by the server";
+    }
+    ASSERT_EQ(host.StartPlay(-2, 0), 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 
 using hosttest::WaitFor;
 
@@ -16,11 +17,18 @@ using hosttest::WaitFor;
 // instrumented: Qt's sound-server thread posts events to the GUI thread under
 // Qt's own mutex (the one left at exit is freed by the GUI thread's
 // teardown); libpulse's main loop thread hands its memory over through its
-// own atomics before the caller takes the loop's mutex.
+// own atomics before the caller takes the loop's mutex; and libpulse
+// recycles the memory of its packets between the main loop threads of its
+// connections (the toolkit's, and the device list's own) through its own
+// lock-free lists, inside libpulsecommon, which is not instrumented either;
+// the toolkit's PulseAudio plugin reads the device lists its main loop
+// thread writes under the plugin's own lock, inside the plugin.
 extern "C" const char* __tsan_default_suppressions()
 {
     return "race:QCoreApplicationPrivate::cleanupThreadData\n"
-           "race:pa_mutex_lock\n";
+           "race:pa_mutex_lock\n"
+           "race:libpulsecommon\n"
+           "race:libqtmedia_pulse\n";
 }
 
 namespace {
@@ -42,11 +50,34 @@ void CountOut(LiveLib** cell, int32_t* block, int32_t frames)
 
 const EngineAudioCalls kCounting{CountIn, CountOut, LiveLibSetParam};
 
+// One server for the program: the toolkit connects to its sound server once
+// per process.
+struct World {
+    testaudio::PulseServer server;
+    std::unique_ptr<testaudio::PulseEnvironment> environment;
+};
+World* world = nullptr;
+
+class PulseWorld : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        world = new World;
+        if (world->server.ok())
+            world->environment = std::make_unique<testaudio::PulseEnvironment>(world->server);
+    }
+    void TearDown() override
+    {
+        delete world;
+        world = nullptr;
+    }
+};
+const auto* const registered = ::testing::AddGlobalTestEnvironment(new PulseWorld);
+
 TEST(ToolkitStartStop, RepeatedWhileTheCallbacksRun)
 {
-    testaudio::PulseServer server;
-    ASSERT_TRUE(server.ok()) << server.logText();
-    testaudio::PulseEnvironment environment(server);
+    ASSERT_TRUE(world->server.ok()) << world->server.logText();
+    testaudio::PulseServer& server = world->server;
 
     CLiveLib host;
     host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("Desk Mic")),
@@ -73,6 +104,34 @@ TEST(ToolkitStartStop, RepeatedWhileTheCallbacksRun)
     std::string inputs;
     ASSERT_TRUE(server.pactl("list short sink-inputs", &inputs));
     EXPECT_EQ(inputs.find("protocol-native"), std::string::npos) << inputs;
+    Fields(host).engineAudio.store(nullptr);
+}
+
+// The audio chooser's lists, made on their own thread while the streams run
+// on theirs and the window's thread waits in its event loop.
+TEST(ToolkitStartStop, ListsWhileTheCallbacksRun)
+{
+    ASSERT_TRUE(world->server.ok()) << world->server.logText();
+
+    CLiveLib host;
+    host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("Desk Mic")),
+                    FindToolkitDevice(true, QStringLiteral("Studio Out")), 0, 0, -1);
+    host.StartEngine(0);
+    ASSERT_NE(Fields(host).engine, nullptr);
+    Fields(host).engineAudio.store(&kCounting);
+    Fields(host).transmitting.store(true);
+    ASSERT_EQ(host.StartAudio(), 0);
+    for (int round = 0; round < 5; ++round) {
+        const int64_t in = inputCalls.load(), out = outputCalls.load();
+        for (int output : {0, 1}) {
+            const QList<ZuvoAudioDevice> devices = host.GetAudioDevices(output, QStringLiteral("Standard Windows"), 0);
+            ASSERT_FALSE(devices.isEmpty()) << "round " << round;
+            EXPECT_EQ(devices.last().name, QStringLiteral("System default"));
+        }
+        ASSERT_TRUE(WaitFor([&] { return inputCalls.load() > in && outputCalls.load() > out; }, 20000))
+            << "round " << round;
+    }
+    EXPECT_EQ(host.StopAudio(), 0);
     Fields(host).engineAudio.store(nullptr);
 }
 

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -219,11 +220,13 @@ TEST(HostSipCalls, AnIncomingCallRegistersRingsIsTakenAndFollowsAReinvite)
 namespace {
 
 // A UDP socket on loopback that stands for one of the studio's media ports:
-// it counts the RTP packets that reach it by payload type.
+// it counts the RTP packets that reach it by payload type, and apart the
+// keep-alives (a header without payload, of a type neither side maps).
 struct MediaPort {
     int fd = -1;
     uint16_t port = 0;
     std::map<int, int> packetsByType;
+    int keepAlives = 0;
 
     MediaPort()
     {
@@ -245,9 +248,12 @@ struct MediaPort {
     {
         uint8_t datagram[2048];
         ssize_t n;
-        while ((n = recv(fd, datagram, sizeof datagram, 0)) > 0)
-            if (n >= 12 && (datagram[0] >> 6) == 2)
+        while ((n = recv(fd, datagram, sizeof datagram, 0)) > 0) {
+            if (n == 12 && (datagram[0] >> 6) == 2)
+                ++keepAlives;
+            else if (n > 12 && (datagram[0] >> 6) == 2)
                 ++packetsByType[datagram[1] & 0x7F];
+        }
     }
     int Total() const
     {
@@ -258,7 +264,120 @@ struct MediaPort {
     }
 };
 
+// The reporter talks (10 ms of tone a step) while the panel's poll follows
+// the call, and the studio's media ports take what arrives, until `done`
+// or the deadline.
+bool TalkUntil(CLiveLib& host, const std::vector<MediaPort*>& media, const std::function<bool()>& done,
+               int timeoutMs = 30000)
+{
+    std::vector<int32_t> block(2 * 480);
+    int64_t phase = 0;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeoutMs) {
+        host.Poll();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        if (Fields(host).engine) {
+            for (size_t i = 0; i < block.size(); i += 2, ++phase)
+                block[i] = block[i + 1] = int32_t(6000.0 * std::sin(2.0 * M_PI * 1000.0 * double(phase) / 48000.0)) * 65536;
+            LiveLibAudioIn(&Fields(host).engine, block.data(), 480, AudioInSend);
+        }
+        for (MediaPort* port : media)
+            port->Drain();
+        if (done())
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+std::string Counts(const MediaPort& media)
+{
+    std::string text;
+    for (const auto& entry : media.packetsByType)
+        text += " " + std::to_string(entry.first) + ":" + std::to_string(entry.second);
+    return text;
+}
+
 } // namespace
+
+// A studio that numbers Opus otherwise than the reporter: in its answer to
+// the reporter's call (Opus offered as 96, answered as 111), and in its
+// offers to a reporter that answers in its own format (111 beside G.722,
+// then 112 alone in a re-offer). Every packet that reaches the studio
+// carries the number its SDP named at the time, and the answers name the
+// studio's numbers (sipp checks them).
+TEST(HostSipCalls, OpusGoesOutUnderTheNumberTheStudiosSdpNames)
+{
+    const auto opusStation = [](SipHost& side, uint8_t answerMode) {
+        side.station.codec = CodecOpusAudio;
+        side.station.channels = 2;
+        side.station.bitrate = 128000;
+        side.station.answerMode = answerMode;
+        side.host.NewProfile(&side.station);
+    };
+    {
+        SCOPED_TRACE("the reporter calls");
+        MediaPort media;
+        ASSERT_NE(media.port, 0);
+        const std::string scenario = ScenarioFromTemplate(
+            "call_answered_renumbered.xml.in", {{"studio_port", std::to_string(media.port)}, {"payload", "111"}},
+            "host_call_answered_renumbered.xml");
+        Sipp sipp;
+        ASSERT_TRUE(sipp.Start(scenario, FreeSipPort()));
+        SipHost side("studio@127.0.0.1:" + std::to_string(sipp.port()));
+        opusStation(side, kStationAnswerSymmetric);
+        ASSERT_EQ(side.host.Connect(true), QString(""));
+        ASSERT_EQ(side.host.SetMicOn(true).answer, MicAnswer::Done);
+        EXPECT_TRUE(TalkUntil(side.host, {&media}, [&] {
+            return Fields(side.host).state.load() == LiveLinkLive && media.Total() >= 50;
+        })) << sipp.Log() << Counts(media);
+        side.host.SetMicOn(false);
+        EXPECT_EQ(sipp.Wait(10000), 0) << sipp.Log();
+        EXPECT_GT(media.Total(), 0);
+        EXPECT_EQ(media.packetsByType[111], media.Total()) << Counts(media);
+    }
+    {
+        SCOPED_TRACE("the studio calls");
+        const char kPassword[] = "reporter-secret";
+        Sipp registrar;
+        ASSERT_TRUE(registrar.Start("registrar.xml", FreeSipPort(), "", {{"user", "reporter"}, {"password", kPassword}}));
+        SipHost side("studio@127.0.0.1:" + std::to_string(registrar.port()));
+        opusStation(side, kStationAnswerOwnFormat);
+        side.SignIn("reporter", kPassword);
+        CLiveLib& host = side.host;
+        ASSERT_EQ(host.Connect(true), QString(""));
+        ASSERT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkReady; })) << registrar.Log();
+        SipPort* port = Fields(host).engine->sip->port;
+        const int32_t listen = port->ops->listenPort(port->impl);
+        ASSERT_GT(listen, 0);
+
+        MediaPort media;
+        ASSERT_NE(media.port, 0);
+        const std::string scenario = ScenarioFromTemplate(
+            "uac_offer_renumbered.xml.in",
+            {{"studio_port", std::to_string(media.port)}, {"payload", "111"}, {"payload2", "112"}},
+            "host_offer_renumbered.xml");
+        Sipp studio;
+        ASSERT_TRUE(studio.Start(scenario, FreeSipPort(), "127.0.0.1:" + std::to_string(listen)));
+        ASSERT_TRUE(PollUntil(host, [&] { return Fields(host).state.load() == LiveLinkRinging; })) << studio.Log();
+        ASSERT_EQ(host.SetMicOn(true).answer, MicAnswer::Done);
+        bool wasLive = false;
+        EXPECT_TRUE(TalkUntil(host, {&media}, [&] {
+            const int32_t state = Fields(host).state.load();
+            wasLive = wasLive || state == LiveLinkLive;
+            return wasLive && state == LiveLinkReady;
+        })) << studio.Log() << Counts(media);
+        EXPECT_EQ(studio.Wait(10000), 0) << studio.Log();
+        media.Drain();
+        EXPECT_GT(media.packetsByType[111], 0) << Counts(media);
+        EXPECT_GT(media.packetsByType[112], 0) << Counts(media);
+        EXPECT_EQ(media.packetsByType[111] + media.packetsByType[112], media.Total()) << Counts(media);
+        host.SetMicOn(false);
+        host.Connect(false);
+        EXPECT_EQ(registrar.Wait(10000), 0) << registrar.Log();
+    }
+}
 
 // The studio holds the call and takes it back in another format, each time
 // towards a new port: what the program sends follows the answers (nothing
@@ -322,6 +441,7 @@ TEST(HostSipCalls, ReoffersAreAnsweredWithTheirFormatsAndTheMediaFollowsTheAnswe
     EXPECT_GT(first.Total(), 0);
     EXPECT_EQ(first.packetsByType[0], first.Total());
     EXPECT_EQ(hold.Total(), 0) << "sent while held";
+    EXPECT_GT(hold.keepAlives, 0) << "the way back not kept while held";
     EXPECT_GT(switched.Total(), 0);
     EXPECT_EQ(switched.packetsByType[8], switched.Total()) << "PCMU packets: " << switched.packetsByType[0];
     const std::vector<int> states = side.log.States();

@@ -163,6 +163,55 @@ TEST_F(IcecastStream, StreamsMpegAndAacWithTheirContentTypesAndEveryByte)
     }
 }
 
+// A server takes a title only from a source whose stream has begun: one
+// sent with the log-on is logged as changed and then dropped when the stream
+// starts. So the title waits for the first frame, whatever the format, and
+// then shows in the server's status as the station wrote it (UTF-8).
+TEST_F(IcecastStream, TheTitleGoesOutOnceTheStreamHasBegun)
+{
+    struct Case {
+        int32_t codec;
+        const char* title;
+        const char* shown; // as the statistics page writes it
+    };
+    const Case cases[] = {
+        {CodecMp2, "Morning show", "Morning show"},
+        {CodecAacLc, "Morning show", "Morning show"},
+        {CodecAacHe, "Fr\xC3\xBChsendung Z\xC3\xBCrich", "Fr&#xFC;hsendung Z&#xFC;rich"},
+        {CodecMp2, "Fr\xC3\xBChsendung Z\xC3\xBCrich", "Fr&#xFC;hsendung Z&#xFC;rich"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "codec " << c.codec << ", " << c.title);
+        EngineSettings& settings = Settings(ProtocolIcecast, c.codec);
+        settings.streamTitle = c.title;
+        StreamClient* client = StreamClientCreate(&settings);
+        ASSERT_NE(client, nullptr);
+        ASSERT_EQ(StreamClientConnect(client), kStreamConnected);
+        ASSERT_EQ(server_.MountValue("/live", "server_name"), "Field reporter");
+        // The engine's polls, 100 ms apart, before the devices deliver: they
+        // use up none of the title's tries.
+        for (int i = 0; i < 30; i++) {
+            EXPECT_EQ(StreamClientPoll(client), kStreamPollNothing);
+            SleepMs(10);
+        }
+
+        std::vector<std::vector<uint8_t>> frames = EncodedFrames(c.codec);
+        std::string title;
+        for (size_t i = 0; i < frames.size() && title.empty(); i++) {
+            StreamClientSend(client, frames[i].data(), int32_t(frames[i].size()));
+            if (i % 4 != 3)
+                continue;
+            EXPECT_EQ(StreamClientPoll(client), kStreamPollNothing);
+            title = server_.MountValueNow("/live", "title");
+            SleepMs(100);
+        }
+        EXPECT_EQ(title, c.shown) << server_.Logs();
+        StreamClientStop(client);
+        EXPECT_TRUE(server_.WaitMountGone("/live", 5000));
+        StreamClientDestroy(client);
+    }
+}
+
 // The server lets a mount go a moment after its source closed, and refuses
 // a source on it until then: a connect right after the client's own stream
 // closed (a stop, or a connect while live) must still take the mount back.
