@@ -485,6 +485,7 @@ void MainWindow::ApplyOptions()
     host_->SetNetworkOptions(options->rtpPort, options->defaultSipServer, options->enableIPv6, options->sipDscp,
                              options->sipSessionTimer, options->sipTransport, options->identityList);
     host_->SetSipOptions(options->sipTlsAnyCertificate, options->presence, options->autoAnswer);
+    host_->SetRefuseDirectCalls(options->refuseDirectCalls);
     host_->SetRtpTimeOut(options->rtpTimeOut);
     host_->SetSipIntervals(options->sipKeepAlive, options->sipRegisterInterval);
     if (stationList) {

@@ -209,6 +209,7 @@ void CLiveLib::StartEngine(int mode)
         LiveLibSetParam(&engine, ParamClearMode, stationProfile.clearMode);
         LiveLibSetParam(&engine, ParamSipTransport, sipTransport);
         LiveLibSetParam(&engine, ParamSipTlsAnyCertificate, sipTlsAnyCertificate ? 1 : 0);
+        LiveLibSetParam(&engine, ParamSipRefuseDirectCalls, refuseDirectCalls ? 1 : 0);
         LiveLibSetParam(&engine, ParamSipDscp, sipDscp);
         LiveLibSetParam(&engine, ParamSipSessionExpires, sessionTimer);
         LiveLibSetParam(&engine, ParamSipKeepAliveSeconds, sipKeepAliveSeconds);

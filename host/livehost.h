@@ -309,6 +309,9 @@ public:
         sipKeepAliveSeconds = keepAliveSeconds;
         sipRegisterSeconds = registerSeconds;
     }
+    // on: a SIP call that did not come through the registrar is refused 403
+    // (ParamSipRefuseDirectCalls); off, it rings, marked.
+    void SetRefuseDirectCalls(bool on) { refuseDirectCalls = on; }
 
     // The link as the panel shows it.
     int LinkState() const { return call_.Status().State(); } // a LiveLinkState
@@ -576,6 +579,7 @@ private:
     QString callForwardNumber;
     QString callForwardOffNumber;
     bool sipTlsAnyCertificate = false; // ParamSipTlsAnyCertificate: accept a self-signed registrar
+    bool refuseDirectCalls = false;    // ParamSipRefuseDirectCalls
     bool subscribePresence = false;
     bool autoAnswer = false;
     int32_t rtpTimeOut = 0;

@@ -329,7 +329,11 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         if (host.CallAutoAnswer()) {
             host.CallStateSaid(text, CallStreamAccepted);
         } else {
-            host.CallNotified(CallNoticeRing, text, ProtocolSip);
+            // The caller's own name proves nothing: a call that did not come
+            // through the provider the station registers with says so.
+            const QString caller =
+                status == kSipCallDirect ? text + QLatin1Char('\n') + tr("Not through your provider: a direct call") : text;
+            host.CallNotified(CallNoticeRing, caller, ProtocolSip);
             host.CallStateSaid(text, CallIncoming);
         }
         break;

@@ -253,6 +253,20 @@ T("SIP over TLS: accept any registrar certificate (the certificate is not checke
   "SIP su TLS: accetta qualsiasi certificato del registrar (senza verifica)",
   "SIP via TLS: elk registrar-certificaat accepteren (zonder controle)",
   "SIP sobre TLS: aceitar qualquer certificado do registrar (sem verificação)")
+T("Refuse SIP calls that do not come through your provider",
+  "SIP-Anrufe abweisen, die nicht über Ihren Anbieter kommen",
+  "Rechazar las llamadas SIP que no lleguen a través de su proveedor",
+  "Refuser les appels SIP qui ne passent pas par votre fournisseur",
+  "Rifiuta le chiamate SIP che non arrivano tramite il tuo provider",
+  "SIP-oproepen weigeren die niet via uw provider binnenkomen",
+  "Recusar chamadas SIP que não chegam através do seu fornecedor")
+T("Not through your provider: a direct call",
+  "Nicht über Ihren Anbieter: ein direkter Anruf",
+  "No a través de su proveedor: una llamada directa",
+  "Pas par votre fournisseur : un appel direct",
+  "Non tramite il tuo provider: una chiamata diretta",
+  "Niet via uw provider: een directe oproep",
+  "Não através do seu fornecedor: uma chamada direta")
 T("Use extra identities for incoming calls", "Zusätzliche Identitäten für eingehende Anrufe verwenden", "Usar identidades adicionales para llamadas entrantes", "Utiliser des identités supplémentaires pour les appels entrants", "Usa identità aggiuntive per le chiamate in arrivo", "Extra identiteiten gebruiken voor inkomende oproepen", "Usar identidades adicionais para chamadas recebidas")
 T("New", "Neu", "Nueva", "Nouvelle", "Nuova", "Nieuw", "Nova")
 T("<html><head/><body><p>server<span style=\" color:#ff0000;\">*</span></p></body></html>",

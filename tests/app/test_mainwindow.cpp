@@ -7,6 +7,7 @@
 #include "app/callwarning.h"
 #include "app/livebase.h"
 #include "app/livewindow.h"
+#include "engine/base/sipevent.h"
 #include "host/livehost.h"
 #include "ui_livewindow.h"
 #include "app/installmode.h"
@@ -459,18 +460,22 @@ TEST_F(MainWindowTest, StoredOptionsReachTheHost)
     {
         QSettings settings(SettingsFile(), QSettings::NativeFormat);
         settings.setValue("Options/SipTlsAnyCertificate", true);
+        settings.setValue("Options/RefuseDirectCalls", true);
         settings.setValue("Options/RTPPort", 5010);
     }
     {
         auto window = Make();
         ASSERT_NE(TheLiveLib, nullptr);
         EXPECT_TRUE(Fields(window->Host()).sipTlsAnyCertificate);
+        EXPECT_TRUE(Fields(window->Host()).refuseDirectCalls);
         EXPECT_EQ(Fields(window->Host()).rtpPortOption, 5010);
         window->Settings().remove("Options/SipTlsAnyCertificate");
+        window->Settings().remove("Options/RefuseDirectCalls");
         window->Settings().remove("Options/RTPPort");
     }
     auto window = Make();
     EXPECT_FALSE(Fields(window->Host()).sipTlsAnyCertificate) << "off by default";
+    EXPECT_FALSE(Fields(window->Host()).refuseDirectCalls) << "off by default: a studio calling directly gets through";
 }
 
 // A provisioning object reaches the settings dialog and the station list at
@@ -578,6 +583,52 @@ TEST_F(MainWindowTest, TheLiveSessionEndsBeforeAnyWindowGoes)
     EXPECT_EQ(link.connectOffs, 1);
     EXPECT_TRUE(listThere) << "the station list was gone when the link's end ran the loop";
     EXPECT_FALSE(handedOver) << "a second start reached a main window on its way out";
+}
+
+// A call rings in the prompt with who really calls: the name the caller
+// gives with the address its INVITE came from, and, for a call that did not
+// come through the provider, the mark beneath; the reporter refuses it with
+// the prompt's Reject.
+TEST_F(MainWindowTest, TheIncomingCallPromptShowsWhoReallyCallsAndMarksADirectCall)
+{
+    struct Case {
+        const char* what;
+        int32_t status;
+        const char* caller;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"through the provider", kSipNoStatus, "\"Studio\" (198.51.100.1)",
+         QStringLiteral("Incoming call from:\n\"Studio\" (198.51.100.1)")},
+        {"straight to the program", kSipCallDirect, "\"Studio\" (203.0.113.9)",
+         QStringLiteral("Incoming call from:\n\"Studio\" (203.0.113.9)\nNot through your provider: a direct call")},
+    };
+    auto window = Make();
+    window->show();
+    CLiveLib& host = window->Host();
+    StationProfile station = hosttest::Station(ProtocolSip, "WaitForCall");
+    host.NewProfile(&station);
+    host.StartEngine(EngineStartMake);
+    ASSERT_NE(Fields(host).engine, nullptr);
+    hosttest::ScriptedLink link(host);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fields(host).state.store(LiveLinkReady);
+        link.polls.push_back(hosttest::ScriptedPoll{SipEventCode(SipCallInvite, c.status), c.caller, {}});
+        host.Poll();
+        QCoreApplication::processEvents();
+        callwarning* prompt = notifier.dialog();
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_TRUE(prompt->isVisible());
+        EXPECT_EQ(prompt->message(), c.shown);
+        const int dismissed = link.dismisses;
+        QPushButton* reject = prompt->findChild<QPushButton*>(QStringLiteral("reject"));
+        ASSERT_NE(reject, nullptr);
+        QTest::mouseClick(reject, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(prompt->isVisible());
+        EXPECT_EQ(link.dismisses, dismissed + 1) << "Reject refuses the call through the engine";
+    }
 }
 
 // Closing the main window ends the program, whatever else is shown: the

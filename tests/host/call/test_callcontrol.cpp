@@ -202,6 +202,22 @@ TEST_F(CallControl, AnIncomingSipCallRingsTheNotifierAndRepeatsEveryFifthPoll)
     EXPECT_EQ(log->notices[0].type, 0);
 }
 
+// A call that did not come through the provider rings marked as such: the
+// notifier shows the caller (its name and real address, as the engine
+// gives them) and the mark beneath; the station line only the caller.
+TEST_F(CallControl, ADirectSipCallRingsMarkedAsNotThroughTheProvider)
+{
+    Make(ProtocolSip, "bob@127.0.0.1");
+    Fields(*host).state.store(LiveLinkReady);
+    Script(SipEventCode(SipCallInvite, kSipCallDirect), "\"Studio\" (203.0.113.9)");
+    host->Poll();
+    EXPECT_EQ(log->States(), std::vector<int>{CallIncoming});
+    ASSERT_EQ(log->notices.size(), 1u);
+    EXPECT_EQ(log->notices[0].type, 1);
+    EXPECT_EQ(log->notices[0].caller,
+              QStringLiteral("\"Studio\" (203.0.113.9)\nNot through your provider: a direct call"));
+}
+
 TEST_F(CallControl, RegistrationFailuresKeepFailingFromTheThird)
 {
     Make(ProtocolSip, "bob@127.0.0.1");
