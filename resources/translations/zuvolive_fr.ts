@@ -168,6 +168,41 @@ Sortie : %2</translation>
         <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
         <translation>Le port %1 de %2 est inutilisable : un port est un nombre de 1 à 65535.</translation>
     </message>
+    <message>
+        <source>No sound server was found.
+Start the sound server (PulseAudio or PipeWire) and choose the audio devices again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No audio devices were found.
+The sound server has no microphone and no output.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No microphone was found.
+The sound server has no audio input.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No audio output was found.
+The sound server has no output device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port in use</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port %1 is in use by another program.
+The studio sends its audio to port %1: on another port it does not arrive unless the studio sends there too.
+
+Close the other program and press again, or listen on port %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Listen on port %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CallControl</name>
@@ -198,6 +233,30 @@ Sortie : %2</translation>
     <message>
         <source>You can not call yourself</source>
         <translation>Vous ne pouvez pas vous appeler vous-même</translation>
+    </message>
+    <message>
+        <source>Not through your provider: a direct call</source>
+        <translation>Pas par votre fournisseur : un appel direct</translation>
+    </message>
+    <message>
+        <source>The call to %1 was refused: nothing takes calls at that address and port.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The call to %1 failed: the studio&apos;s side answered with error %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The studio ended the call.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Registration lost (%1): trying again</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -612,12 +671,6 @@ Typing error maybe ?</source>
 Faute de frappe peut-être ?</translation>
     </message>
     <message>
-        <source>No server address filled in.
-Please fill in the URL or ip-address at the server field.</source>
-        <translation>Aucune adresse de serveur indiquée.
-Veuillez saisir l&apos;URL ou l&apos;adresse IP dans le champ serveur.</translation>
-    </message>
-    <message>
         <source>No relay account.
 Please fill in the relay user in the settings.</source>
         <translation>Aucun compte relais.
@@ -706,6 +759,15 @@ Nom d&apos;utilisateur ou mot de passe incorrect ?</translation>
     <message>
         <source>No answer.</source>
         <translation>Pas de réponse.</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address in the station&apos;s destination field.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port %1 is in use by another program.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1027,6 +1089,26 @@ Plus de flux entrant.</translation>
         <source>Call on hold</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Edit station</source>
+        <translation>Modifier la station</translation>
+    </message>
+    <message>
+        <source>Nothing received from the studio</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Answering %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Calling %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Another source is sending to this call</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -1275,6 +1357,18 @@ L&apos;application doit redémarrer</translation>
     <message>
         <source>The desktop has no program to open the user guide %1.</source>
         <translation>Le bureau n&apos;a aucun programme pour ouvrir le guide de l&apos;utilisateur %1.</translation>
+    </message>
+    <message>
+        <source>Settings not read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The settings file
+%1
+can not be read: it may belong to another user, after a start with sudo.
+
+This run starts with the settings of a first start and keeps none of its changes; the file is left as it is. Give the file back to your user to use it again.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1807,6 +1901,10 @@ Ils s&apos;appliquent jusqu&apos;à la fermeture du programme.</translation>
     <message>
         <source>Microphone Fader lock</source>
         <translation>Verrouiller le fader micro</translation>
+    </message>
+    <message>
+        <source>Refuse SIP calls that do not come through your provider</source>
+        <translation>Refuser les appels SIP qui ne passent pas par votre fournisseur</translation>
     </message>
 </context>
 <context>
