@@ -171,37 +171,44 @@ Ausgang: %2</translation>
     <message>
         <source>No sound server was found.
 Start the sound server (PulseAudio or PipeWire) and choose the audio devices again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Soundserver gefunden.
+Starten Sie den Soundserver (PulseAudio oder PipeWire) und wählen Sie die Audiogeräte erneut.</translation>
     </message>
     <message>
         <source>No audio devices were found.
 The sound server has no microphone and no output.</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Audiogeräte gefunden.
+Der Soundserver hat weder Mikrofon noch Ausgang.</translation>
     </message>
     <message>
         <source>No microphone was found.
 The sound server has no audio input.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Mikrofon gefunden.
+Der Soundserver hat keinen Audioeingang.</translation>
     </message>
     <message>
         <source>No audio output was found.
 The sound server has no output device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Audioausgang gefunden.
+Der Soundserver hat kein Ausgabegerät.</translation>
     </message>
     <message>
         <source>Port in use</source>
-        <translation type="unfinished"></translation>
+        <translation>Port belegt</translation>
     </message>
     <message>
         <source>Port %1 is in use by another program.
 The studio sends its audio to port %1: on another port it does not arrive unless the studio sends there too.
 
 Close the other program and press again, or listen on port %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Port %1 wird von einem anderen Programm belegt.
+Das Studio sendet seinen Ton an Port %1: Auf einem anderen Port kommt er nur an, wenn das Studio auch dorthin sendet.
+
+Schließen Sie das andere Programm und drücken Sie erneut, oder empfangen Sie auf Port %2.</translation>
     </message>
     <message>
         <source>Listen on port %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Auf Port %1 empfangen</translation>
     </message>
 </context>
 <context>
@@ -240,23 +247,23 @@ Close the other program and press again, or listen on port %2.</source>
     </message>
     <message>
         <source>The call to %1 was refused: nothing takes calls at that address and port.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Anruf bei %1 wurde abgewiesen: Unter dieser Adresse und diesem Port nimmt nichts Anrufe an.</translation>
     </message>
     <message>
         <source>The call to %1 failed: the studio&apos;s side answered with error %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Anruf bei %1 ist fehlgeschlagen: Die Seite des Studios antwortete mit Fehler %2.</translation>
     </message>
     <message>
         <source>The studio ended the call.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Studio hat den Anruf beendet.</translation>
     </message>
     <message>
         <source>no answer</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Antwort</translation>
     </message>
     <message>
         <source>Registration lost (%1): trying again</source>
-        <translation type="unfinished"></translation>
+        <translation>Registrierung verloren (%1): neuer Versuch</translation>
     </message>
 </context>
 <context>
@@ -763,11 +770,12 @@ Benutzername oder Passwort falsch?</translation>
     <message>
         <source>No server address filled in.
 Please fill in the URL or ip-address in the station&apos;s destination field.</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Serveradresse eingetragen.
+Bitte tragen Sie im Feld Ziel der Station die URL oder IP-Adresse ein.</translation>
     </message>
     <message>
         <source>Port %1 is in use by another program.</source>
-        <translation type="unfinished"></translation>
+        <translation>Port %1 wird von einem anderen Programm belegt.</translation>
     </message>
 </context>
 <context>
@@ -1079,15 +1087,15 @@ Kein Eingangsstream mehr.</translation>
     </message>
     <message>
         <source>Format changed to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Format gewechselt zu %1</translation>
     </message>
     <message>
         <source>Gap on air: %1 s of the microphone left out</source>
-        <translation type="unfinished"></translation>
+        <translation>Sendelücke: %1 s des Mikrofons ausgelassen</translation>
     </message>
     <message>
         <source>Call on hold</source>
-        <translation type="unfinished"></translation>
+        <translation>Anruf gehalten</translation>
     </message>
     <message>
         <source>Edit station</source>
@@ -1095,19 +1103,19 @@ Kein Eingangsstream mehr.</translation>
     </message>
     <message>
         <source>Nothing received from the studio</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts vom Studio empfangen</translation>
     </message>
     <message>
         <source>Answering %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wird angenommen...</translation>
     </message>
     <message>
         <source>Calling %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wird angerufen...</translation>
     </message>
     <message>
         <source>Another source is sending to this call</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine andere Quelle sendet in diesen Anruf</translation>
     </message>
 </context>
 <context>
@@ -1360,7 +1368,7 @@ Das Programm muss neu gestartet werden</translation>
     </message>
     <message>
         <source>Settings not read</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen nicht gelesen</translation>
     </message>
     <message>
         <source>The settings file
@@ -1368,7 +1376,11 @@ Das Programm muss neu gestartet werden</translation>
 can not be read: it may belong to another user, after a start with sudo.
 
 This run starts with the settings of a first start and keeps none of its changes; the file is left as it is. Give the file back to your user to use it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Einstellungsdatei
+%1
+kann nicht gelesen werden: Sie gehört vielleicht nach einem Start mit sudo einem anderen Benutzer.
+
+Dieser Lauf beginnt mit den Einstellungen eines ersten Starts und behält keine seiner Änderungen; die Datei bleibt, wie sie ist. Geben Sie die Datei Ihrem Benutzer zurück, um sie wieder zu verwenden.</translation>
     </message>
 </context>
 <context>
@@ -3473,7 +3485,7 @@ Versionsverlauf seit Ihrer Version %3:</translation>
     </message>
     <message>
         <source>Answer too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Antwort zu lang</translation>
     </message>
 </context>
 <context>

@@ -171,37 +171,44 @@ Salida: %2</translation>
     <message>
         <source>No sound server was found.
 Start the sound server (PulseAudio or PipeWire) and choose the audio devices again.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha encontrado ningún servidor de sonido.
+Inicie el servidor de sonido (PulseAudio o PipeWire) y vuelva a elegir los dispositivos de audio.</translation>
     </message>
     <message>
         <source>No audio devices were found.
 The sound server has no microphone and no output.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha encontrado ningún dispositivo de audio.
+El servidor de sonido no tiene micrófono ni salida.</translation>
     </message>
     <message>
         <source>No microphone was found.
 The sound server has no audio input.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha encontrado ningún micrófono.
+El servidor de sonido no tiene entrada de audio.</translation>
     </message>
     <message>
         <source>No audio output was found.
 The sound server has no output device.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha encontrado ninguna salida de audio.
+El servidor de sonido no tiene dispositivo de salida.</translation>
     </message>
     <message>
         <source>Port in use</source>
-        <translation type="unfinished"></translation>
+        <translation>Puerto en uso</translation>
     </message>
     <message>
         <source>Port %1 is in use by another program.
 The studio sends its audio to port %1: on another port it does not arrive unless the studio sends there too.
 
 Close the other program and press again, or listen on port %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>El puerto %1 está en uso por otro programa.
+El estudio envía su audio al puerto %1: a otro puerto no llega, salvo que el estudio también envíe allí.
+
+Cierre el otro programa y vuelva a pulsar, o escuche en el puerto %2.</translation>
     </message>
     <message>
         <source>Listen on port %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Escuchar en el puerto %1</translation>
     </message>
 </context>
 <context>
@@ -240,23 +247,23 @@ Close the other program and press again, or listen on port %2.</source>
     </message>
     <message>
         <source>The call to %1 was refused: nothing takes calls at that address and port.</source>
-        <translation type="unfinished"></translation>
+        <translation>La llamada a %1 fue rechazada: nada acepta llamadas en esa dirección y puerto.</translation>
     </message>
     <message>
         <source>The call to %1 failed: the studio&apos;s side answered with error %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>La llamada a %1 falló: el lado del estudio respondió con el error %2.</translation>
     </message>
     <message>
         <source>The studio ended the call.</source>
-        <translation type="unfinished"></translation>
+        <translation>El estudio finalizó la llamada.</translation>
     </message>
     <message>
         <source>no answer</source>
-        <translation type="unfinished"></translation>
+        <translation>sin respuesta</translation>
     </message>
     <message>
         <source>Registration lost (%1): trying again</source>
-        <translation type="unfinished"></translation>
+        <translation>Registro perdido (%1): reintentando</translation>
     </message>
 </context>
 <context>
@@ -763,11 +770,12 @@ Username or password wrong ?</source>
     <message>
         <source>No server address filled in.
 Please fill in the URL or ip-address in the station&apos;s destination field.</source>
-        <translation type="unfinished"></translation>
+        <translation>No se ha indicado ninguna dirección de servidor.
+Indique la URL o la dirección IP en el campo destino de la estación.</translation>
     </message>
     <message>
         <source>Port %1 is in use by another program.</source>
-        <translation type="unfinished"></translation>
+        <translation>El puerto %1 está en uso por otro programa.</translation>
     </message>
 </context>
 <context>
@@ -1079,15 +1087,15 @@ Ya no llega el flujo de entrada.</translation>
     </message>
     <message>
         <source>Format changed to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Formato cambiado a %1</translation>
     </message>
     <message>
         <source>Gap on air: %1 s of the microphone left out</source>
-        <translation type="unfinished"></translation>
+        <translation>Corte en antena: se omitieron %1 s del micrófono</translation>
     </message>
     <message>
         <source>Call on hold</source>
-        <translation type="unfinished"></translation>
+        <translation>Llamada en espera</translation>
     </message>
     <message>
         <source>Edit station</source>
@@ -1095,19 +1103,19 @@ Ya no llega el flujo de entrada.</translation>
     </message>
     <message>
         <source>Nothing received from the studio</source>
-        <translation type="unfinished"></translation>
+        <translation>No llega nada del estudio</translation>
     </message>
     <message>
         <source>Answering %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Respondiendo a %1...</translation>
     </message>
     <message>
         <source>Calling %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Llamando a %1...</translation>
     </message>
     <message>
         <source>Another source is sending to this call</source>
-        <translation type="unfinished"></translation>
+        <translation>Otra fuente está enviando a esta llamada</translation>
     </message>
 </context>
 <context>
@@ -1360,7 +1368,7 @@ Es necesario reiniciar la aplicación</translation>
     </message>
     <message>
         <source>Settings not read</source>
-        <translation type="unfinished"></translation>
+        <translation>Configuración no leída</translation>
     </message>
     <message>
         <source>The settings file
@@ -1368,7 +1376,11 @@ Es necesario reiniciar la aplicación</translation>
 can not be read: it may belong to another user, after a start with sudo.
 
 This run starts with the settings of a first start and keeps none of its changes; the file is left as it is. Give the file back to your user to use it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>El archivo de configuración
+%1
+no se puede leer: puede pertenecer a otro usuario, tras un inicio con sudo.
+
+Esta ejecución empieza con la configuración de un primer inicio y no guarda ninguno de sus cambios; el archivo se deja como está. Devuelva el archivo a su usuario para volver a usarlo.</translation>
     </message>
 </context>
 <context>
@@ -3473,7 +3485,7 @@ Historial de versiones desde su versión %3:</translation>
     </message>
     <message>
         <source>Answer too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Respuesta demasiado larga</translation>
     </message>
 </context>
 <context>

@@ -171,37 +171,44 @@ Sortie : %2</translation>
     <message>
         <source>No sound server was found.
 Start the sound server (PulseAudio or PipeWire) and choose the audio devices again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun serveur de son trouvé.
+Démarrez le serveur de son (PulseAudio ou PipeWire) et choisissez à nouveau les périphériques audio.</translation>
     </message>
     <message>
         <source>No audio devices were found.
 The sound server has no microphone and no output.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun périphérique audio trouvé.
+Le serveur de son n&apos;a ni micro ni sortie.</translation>
     </message>
     <message>
         <source>No microphone was found.
 The sound server has no audio input.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucun micro trouvé.
+Le serveur de son n&apos;a pas d&apos;entrée audio.</translation>
     </message>
     <message>
         <source>No audio output was found.
 The sound server has no output device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune sortie audio trouvée.
+Le serveur de son n&apos;a pas de périphérique de sortie.</translation>
     </message>
     <message>
         <source>Port in use</source>
-        <translation type="unfinished"></translation>
+        <translation>Port occupé</translation>
     </message>
     <message>
         <source>Port %1 is in use by another program.
 The studio sends its audio to port %1: on another port it does not arrive unless the studio sends there too.
 
 Close the other program and press again, or listen on port %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le port %1 est utilisé par un autre programme.
+Le studio envoie son audio sur le port %1 : sur un autre port, il n&apos;arrive que si le studio y envoie aussi.
+
+Fermez l&apos;autre programme et appuyez à nouveau, ou écoutez sur le port %2.</translation>
     </message>
     <message>
         <source>Listen on port %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Écouter sur le port %1</translation>
     </message>
 </context>
 <context>
@@ -240,23 +247,23 @@ Close the other program and press again, or listen on port %2.</source>
     </message>
     <message>
         <source>The call to %1 was refused: nothing takes calls at that address and port.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;appel vers %1 a été refusé : rien ne prend d&apos;appels à cette adresse et sur ce port.</translation>
     </message>
     <message>
         <source>The call to %1 failed: the studio&apos;s side answered with error %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>L&apos;appel vers %1 a échoué : le côté studio a répondu par l&apos;erreur %2.</translation>
     </message>
     <message>
         <source>The studio ended the call.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le studio a mis fin à l&apos;appel.</translation>
     </message>
     <message>
         <source>no answer</source>
-        <translation type="unfinished"></translation>
+        <translation>pas de réponse</translation>
     </message>
     <message>
         <source>Registration lost (%1): trying again</source>
-        <translation type="unfinished"></translation>
+        <translation>Enregistrement perdu (%1) : nouvel essai</translation>
     </message>
 </context>
 <context>
@@ -763,11 +770,12 @@ Nom d&apos;utilisateur ou mot de passe incorrect ?</translation>
     <message>
         <source>No server address filled in.
 Please fill in the URL or ip-address in the station&apos;s destination field.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aucune adresse de serveur indiquée.
+Veuillez saisir l&apos;URL ou l&apos;adresse IP dans le champ destination de la station.</translation>
     </message>
     <message>
         <source>Port %1 is in use by another program.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le port %1 est utilisé par un autre programme.</translation>
     </message>
 </context>
 <context>
@@ -1079,15 +1087,15 @@ Plus de flux entrant.</translation>
     </message>
     <message>
         <source>Format changed to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Format changé en %1</translation>
     </message>
     <message>
         <source>Gap on air: %1 s of the microphone left out</source>
-        <translation type="unfinished"></translation>
+        <translation>Trou à l&apos;antenne : %1 s du micro omises</translation>
     </message>
     <message>
         <source>Call on hold</source>
-        <translation type="unfinished"></translation>
+        <translation>Appel en attente</translation>
     </message>
     <message>
         <source>Edit station</source>
@@ -1095,19 +1103,19 @@ Plus de flux entrant.</translation>
     </message>
     <message>
         <source>Nothing received from the studio</source>
-        <translation type="unfinished"></translation>
+        <translation>Rien reçu du studio</translation>
     </message>
     <message>
         <source>Answering %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Réponse à %1...</translation>
     </message>
     <message>
         <source>Calling %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Appel vers %1...</translation>
     </message>
     <message>
         <source>Another source is sending to this call</source>
-        <translation type="unfinished"></translation>
+        <translation>Une autre source émet vers cet appel</translation>
     </message>
 </context>
 <context>
@@ -1360,7 +1368,7 @@ L&apos;application doit redémarrer</translation>
     </message>
     <message>
         <source>Settings not read</source>
-        <translation type="unfinished"></translation>
+        <translation>Paramètres non lus</translation>
     </message>
     <message>
         <source>The settings file
@@ -1368,7 +1376,11 @@ L&apos;application doit redémarrer</translation>
 can not be read: it may belong to another user, after a start with sudo.
 
 This run starts with the settings of a first start and keeps none of its changes; the file is left as it is. Give the file back to your user to use it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Le fichier de paramètres
+%1
+ne peut pas être lu : il appartient peut-être à un autre utilisateur, après un démarrage avec sudo.
+
+Cette session démarre avec les paramètres d&apos;un premier démarrage et n&apos;en conserve aucune modification ; le fichier reste tel quel. Rendez le fichier à votre utilisateur pour l&apos;utiliser de nouveau.</translation>
     </message>
 </context>
 <context>
@@ -3473,7 +3485,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Answer too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Réponse trop longue</translation>
     </message>
 </context>
 <context>

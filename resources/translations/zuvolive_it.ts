@@ -171,37 +171,44 @@ Uscita: %2</translation>
     <message>
         <source>No sound server was found.
 Start the sound server (PulseAudio or PipeWire) and choose the audio devices again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessun server audio trovato.
+Avvia il server audio (PulseAudio o PipeWire) e scegli di nuovo i dispositivi audio.</translation>
     </message>
     <message>
         <source>No audio devices were found.
 The sound server has no microphone and no output.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessun dispositivo audio trovato.
+Il server audio non ha né microfono né uscita.</translation>
     </message>
     <message>
         <source>No microphone was found.
 The sound server has no audio input.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessun microfono trovato.
+Il server audio non ha ingressi audio.</translation>
     </message>
     <message>
         <source>No audio output was found.
 The sound server has no output device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessuna uscita audio trovata.
+Il server audio non ha dispositivi di uscita.</translation>
     </message>
     <message>
         <source>Port in use</source>
-        <translation type="unfinished"></translation>
+        <translation>Porta in uso</translation>
     </message>
     <message>
         <source>Port %1 is in use by another program.
 The studio sends its audio to port %1: on another port it does not arrive unless the studio sends there too.
 
 Close the other program and press again, or listen on port %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>La porta %1 è usata da un altro programma.
+Lo studio invia il suo audio alla porta %1: su un&apos;altra porta non arriva, a meno che lo studio non invii anche lì.
+
+Chiudi l&apos;altro programma e premi di nuovo, oppure ascolta sulla porta %2.</translation>
     </message>
     <message>
         <source>Listen on port %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ascolta sulla porta %1</translation>
     </message>
 </context>
 <context>
@@ -240,23 +247,23 @@ Close the other program and press again, or listen on port %2.</source>
     </message>
     <message>
         <source>The call to %1 was refused: nothing takes calls at that address and port.</source>
-        <translation type="unfinished"></translation>
+        <translation>La chiamata a %1 è stata rifiutata: a quell&apos;indirizzo e porta nessuno accetta chiamate.</translation>
     </message>
     <message>
         <source>The call to %1 failed: the studio&apos;s side answered with error %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>La chiamata a %1 non è riuscita: il lato dello studio ha risposto con l&apos;errore %2.</translation>
     </message>
     <message>
         <source>The studio ended the call.</source>
-        <translation type="unfinished"></translation>
+        <translation>Lo studio ha chiuso la chiamata.</translation>
     </message>
     <message>
         <source>no answer</source>
-        <translation type="unfinished"></translation>
+        <translation>nessuna risposta</translation>
     </message>
     <message>
         <source>Registration lost (%1): trying again</source>
-        <translation type="unfinished"></translation>
+        <translation>Registrazione persa (%1): nuovo tentativo</translation>
     </message>
 </context>
 <context>
@@ -763,11 +770,12 @@ Nome utente o password errati?</translation>
     <message>
         <source>No server address filled in.
 Please fill in the URL or ip-address in the station&apos;s destination field.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nessun indirizzo del server inserito.
+Inserisci l&apos;URL o l&apos;indirizzo IP nel campo destinazione della stazione.</translation>
     </message>
     <message>
         <source>Port %1 is in use by another program.</source>
-        <translation type="unfinished"></translation>
+        <translation>La porta %1 è usata da un altro programma.</translation>
     </message>
 </context>
 <context>
@@ -1079,15 +1087,15 @@ Nessun flusso in ingresso.</translation>
     </message>
     <message>
         <source>Format changed to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Formato cambiato in %1</translation>
     </message>
     <message>
         <source>Gap on air: %1 s of the microphone left out</source>
-        <translation type="unfinished"></translation>
+        <translation>Buco in onda: %1 s di microfono omessi</translation>
     </message>
     <message>
         <source>Call on hold</source>
-        <translation type="unfinished"></translation>
+        <translation>Chiamata in attesa</translation>
     </message>
     <message>
         <source>Edit station</source>
@@ -1095,19 +1103,19 @@ Nessun flusso in ingresso.</translation>
     </message>
     <message>
         <source>Nothing received from the studio</source>
-        <translation type="unfinished"></translation>
+        <translation>Nulla ricevuto dallo studio</translation>
     </message>
     <message>
         <source>Answering %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Risposta a %1...</translation>
     </message>
     <message>
         <source>Calling %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>Chiamata a %1...</translation>
     </message>
     <message>
         <source>Another source is sending to this call</source>
-        <translation type="unfinished"></translation>
+        <translation>Un&apos;altra sorgente sta inviando a questa chiamata</translation>
     </message>
 </context>
 <context>
@@ -1360,7 +1368,7 @@ L&apos;applicazione deve essere riavviata</translation>
     </message>
     <message>
         <source>Settings not read</source>
-        <translation type="unfinished"></translation>
+        <translation>Impostazioni non lette</translation>
     </message>
     <message>
         <source>The settings file
@@ -1368,7 +1376,11 @@ L&apos;applicazione deve essere riavviata</translation>
 can not be read: it may belong to another user, after a start with sudo.
 
 This run starts with the settings of a first start and keeps none of its changes; the file is left as it is. Give the file back to your user to use it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Il file delle impostazioni
+%1
+non può essere letto: potrebbe appartenere a un altro utente, dopo un avvio con sudo.
+
+Questa sessione parte con le impostazioni di un primo avvio e non ne conserva alcuna modifica; il file resta com&apos;è. Restituisci il file al tuo utente per usarlo di nuovo.</translation>
     </message>
 </context>
 <context>
@@ -3473,7 +3485,7 @@ Cronologia delle versioni dalla tua versione %3:</translation>
     </message>
     <message>
         <source>Answer too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Risposta troppo lunga</translation>
     </message>
 </context>
 <context>

@@ -171,37 +171,44 @@ Uitgang: %2</translation>
     <message>
         <source>No sound server was found.
 Start the sound server (PulseAudio or PipeWire) and choose the audio devices again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geen geluidsserver gevonden.
+Start de geluidsserver (PulseAudio of PipeWire) en kies de audioapparaten opnieuw.</translation>
     </message>
     <message>
         <source>No audio devices were found.
 The sound server has no microphone and no output.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geen audioapparaten gevonden.
+De geluidsserver heeft geen microfoon en geen uitgang.</translation>
     </message>
     <message>
         <source>No microphone was found.
 The sound server has no audio input.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geen microfoon gevonden.
+De geluidsserver heeft geen audio-ingang.</translation>
     </message>
     <message>
         <source>No audio output was found.
 The sound server has no output device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geen audio-uitgang gevonden.
+De geluidsserver heeft geen uitvoerapparaat.</translation>
     </message>
     <message>
         <source>Port in use</source>
-        <translation type="unfinished"></translation>
+        <translation>Poort in gebruik</translation>
     </message>
     <message>
         <source>Port %1 is in use by another program.
 The studio sends its audio to port %1: on another port it does not arrive unless the studio sends there too.
 
 Close the other program and press again, or listen on port %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Poort %1 wordt door een ander programma gebruikt.
+De studio stuurt zijn audio naar poort %1: op een andere poort komt die alleen aan als de studio ook daarheen stuurt.
+
+Sluit het andere programma en druk opnieuw, of luister op poort %2.</translation>
     </message>
     <message>
         <source>Listen on port %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Luisteren op poort %1</translation>
     </message>
 </context>
 <context>
@@ -240,23 +247,23 @@ Close the other program and press again, or listen on port %2.</source>
     </message>
     <message>
         <source>The call to %1 was refused: nothing takes calls at that address and port.</source>
-        <translation type="unfinished"></translation>
+        <translation>De oproep naar %1 is geweigerd: op dat adres en die poort neemt niets oproepen aan.</translation>
     </message>
     <message>
         <source>The call to %1 failed: the studio&apos;s side answered with error %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>De oproep naar %1 is mislukt: de kant van de studio antwoordde met fout %2.</translation>
     </message>
     <message>
         <source>The studio ended the call.</source>
-        <translation type="unfinished"></translation>
+        <translation>De studio heeft de oproep beëindigd.</translation>
     </message>
     <message>
         <source>no answer</source>
-        <translation type="unfinished"></translation>
+        <translation>geen antwoord</translation>
     </message>
     <message>
         <source>Registration lost (%1): trying again</source>
-        <translation type="unfinished"></translation>
+        <translation>Registratie verloren (%1): opnieuw proberen</translation>
     </message>
 </context>
 <context>
@@ -763,11 +770,12 @@ Gebruikersnaam of wachtwoord onjuist?</translation>
     <message>
         <source>No server address filled in.
 Please fill in the URL or ip-address in the station&apos;s destination field.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geen serveradres ingevuld.
+Vul de URL of het IP-adres in bij het veld bestemming van het station.</translation>
     </message>
     <message>
         <source>Port %1 is in use by another program.</source>
-        <translation type="unfinished"></translation>
+        <translation>Poort %1 wordt door een ander programma gebruikt.</translation>
     </message>
 </context>
 <context>
@@ -1079,15 +1087,15 @@ Geen inkomende stream meer.</translation>
     </message>
     <message>
         <source>Format changed to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Formaat gewijzigd in %1</translation>
     </message>
     <message>
         <source>Gap on air: %1 s of the microphone left out</source>
-        <translation type="unfinished"></translation>
+        <translation>Gat in de uitzending: %1 s van de microfoon weggelaten</translation>
     </message>
     <message>
         <source>Call on hold</source>
-        <translation type="unfinished"></translation>
+        <translation>Oproep in de wacht</translation>
     </message>
     <message>
         <source>Edit station</source>
@@ -1095,19 +1103,19 @@ Geen inkomende stream meer.</translation>
     </message>
     <message>
         <source>Nothing received from the studio</source>
-        <translation type="unfinished"></translation>
+        <translation>Niets ontvangen van de studio</translation>
     </message>
     <message>
         <source>Answering %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 beantwoorden...</translation>
     </message>
     <message>
         <source>Calling %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 bellen...</translation>
     </message>
     <message>
         <source>Another source is sending to this call</source>
-        <translation type="unfinished"></translation>
+        <translation>Een andere bron zendt naar deze oproep</translation>
     </message>
 </context>
 <context>
@@ -1360,7 +1368,7 @@ De toepassing moet opnieuw starten</translation>
     </message>
     <message>
         <source>Settings not read</source>
-        <translation type="unfinished"></translation>
+        <translation>Instellingen niet gelezen</translation>
     </message>
     <message>
         <source>The settings file
@@ -1368,7 +1376,11 @@ De toepassing moet opnieuw starten</translation>
 can not be read: it may belong to another user, after a start with sudo.
 
 This run starts with the settings of a first start and keeps none of its changes; the file is left as it is. Give the file back to your user to use it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Het instellingenbestand
+%1
+kan niet worden gelezen: het is misschien van een andere gebruiker, na een start met sudo.
+
+Deze sessie start met de instellingen van een eerste start en bewaart geen van de wijzigingen; het bestand blijft zoals het is. Geef het bestand terug aan uw gebruiker om het weer te gebruiken.</translation>
     </message>
 </context>
 <context>
@@ -3473,7 +3485,7 @@ Versiegeschiedenis sinds uw versie %3:</translation>
     </message>
     <message>
         <source>Answer too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Antwoord te lang</translation>
     </message>
 </context>
 <context>

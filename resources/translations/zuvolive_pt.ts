@@ -171,37 +171,44 @@ Saída: %2</translation>
     <message>
         <source>No sound server was found.
 Start the sound server (PulseAudio or PipeWire) and choose the audio devices again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi encontrado nenhum servidor de som.
+Inicie o servidor de som (PulseAudio ou PipeWire) e escolha novamente os dispositivos de áudio.</translation>
     </message>
     <message>
         <source>No audio devices were found.
 The sound server has no microphone and no output.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi encontrado nenhum dispositivo de áudio.
+O servidor de som não tem microfone nem saída.</translation>
     </message>
     <message>
         <source>No microphone was found.
 The sound server has no audio input.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi encontrado nenhum microfone.
+O servidor de som não tem entrada de áudio.</translation>
     </message>
     <message>
         <source>No audio output was found.
 The sound server has no output device.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi encontrada nenhuma saída de áudio.
+O servidor de som não tem dispositivo de saída.</translation>
     </message>
     <message>
         <source>Port in use</source>
-        <translation type="unfinished"></translation>
+        <translation>Porta em uso</translation>
     </message>
     <message>
         <source>Port %1 is in use by another program.
 The studio sends its audio to port %1: on another port it does not arrive unless the studio sends there too.
 
 Close the other program and press again, or listen on port %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>A porta %1 está a ser usada por outro programa.
+O estúdio envia o seu áudio para a porta %1: noutra porta só chega se o estúdio também enviar para lá.
+
+Feche o outro programa e carregue novamente, ou escute na porta %2.</translation>
     </message>
     <message>
         <source>Listen on port %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Escutar na porta %1</translation>
     </message>
 </context>
 <context>
@@ -240,23 +247,23 @@ Close the other program and press again, or listen on port %2.</source>
     </message>
     <message>
         <source>The call to %1 was refused: nothing takes calls at that address and port.</source>
-        <translation type="unfinished"></translation>
+        <translation>A chamada para %1 foi recusada: nada aceita chamadas nesse endereço e porta.</translation>
     </message>
     <message>
         <source>The call to %1 failed: the studio&apos;s side answered with error %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>A chamada para %1 falhou: o lado do estúdio respondeu com o erro %2.</translation>
     </message>
     <message>
         <source>The studio ended the call.</source>
-        <translation type="unfinished"></translation>
+        <translation>O estúdio terminou a chamada.</translation>
     </message>
     <message>
         <source>no answer</source>
-        <translation type="unfinished"></translation>
+        <translation>sem resposta</translation>
     </message>
     <message>
         <source>Registration lost (%1): trying again</source>
-        <translation type="unfinished"></translation>
+        <translation>Registo perdido (%1): a tentar novamente</translation>
     </message>
 </context>
 <context>
@@ -763,11 +770,12 @@ Nome de utilizador ou palavra-passe incorretos?</translation>
     <message>
         <source>No server address filled in.
 Please fill in the URL or ip-address in the station&apos;s destination field.</source>
-        <translation type="unfinished"></translation>
+        <translation>Não foi indicado nenhum endereço de servidor.
+Indique o URL ou o endereço IP no campo destino da estação.</translation>
     </message>
     <message>
         <source>Port %1 is in use by another program.</source>
-        <translation type="unfinished"></translation>
+        <translation>A porta %1 está a ser usada por outro programa.</translation>
     </message>
 </context>
 <context>
@@ -1079,15 +1087,15 @@ Já não há fluxo de entrada.</translation>
     </message>
     <message>
         <source>Format changed to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Formato alterado para %1</translation>
     </message>
     <message>
         <source>Gap on air: %1 s of the microphone left out</source>
-        <translation type="unfinished"></translation>
+        <translation>Falha no ar: %1 s do microfone omitidos</translation>
     </message>
     <message>
         <source>Call on hold</source>
-        <translation type="unfinished"></translation>
+        <translation>Chamada em espera</translation>
     </message>
     <message>
         <source>Edit station</source>
@@ -1095,19 +1103,19 @@ Já não há fluxo de entrada.</translation>
     </message>
     <message>
         <source>Nothing received from the studio</source>
-        <translation type="unfinished"></translation>
+        <translation>Nada recebido do estúdio</translation>
     </message>
     <message>
         <source>Answering %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>A atender %1...</translation>
     </message>
     <message>
         <source>Calling %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>A ligar para %1...</translation>
     </message>
     <message>
         <source>Another source is sending to this call</source>
-        <translation type="unfinished"></translation>
+        <translation>Outra fonte está a enviar para esta chamada</translation>
     </message>
 </context>
 <context>
@@ -1360,7 +1368,7 @@ A aplicação tem de ser reiniciada</translation>
     </message>
     <message>
         <source>Settings not read</source>
-        <translation type="unfinished"></translation>
+        <translation>Definições não lidas</translation>
     </message>
     <message>
         <source>The settings file
@@ -1368,7 +1376,11 @@ A aplicação tem de ser reiniciada</translation>
 can not be read: it may belong to another user, after a start with sudo.
 
 This run starts with the settings of a first start and keeps none of its changes; the file is left as it is. Give the file back to your user to use it again.</source>
-        <translation type="unfinished"></translation>
+        <translation>O ficheiro de definições
+%1
+não pode ser lido: pode pertencer a outro utilizador, após um arranque com sudo.
+
+Esta execução começa com as definições de um primeiro arranque e não guarda nenhuma das suas alterações; o ficheiro fica como está. Devolva o ficheiro ao seu utilizador para o voltar a usar.</translation>
     </message>
 </context>
 <context>
@@ -3473,7 +3485,7 @@ Histórico de versões desde a sua versão %3:</translation>
     </message>
     <message>
         <source>Answer too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Resposta demasiado longa</translation>
     </message>
 </context>
 <context>
