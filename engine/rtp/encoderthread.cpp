@@ -42,6 +42,25 @@ std::atomic<uint32_t> droppedBlocks{0};
 pthread_t encoderThread;
 bool threadStarted = false; // GUI thread only
 
+// The producer's slot to fill next; -1 when the pool is full (the block is
+// dropped, and counted).
+int32_t FreeInputSlot()
+{
+    const int32_t write = pool.writeIndex.load(std::memory_order_relaxed);
+    if ((write + 1) % kInputPoolSlots == pool.readIndex.load(std::memory_order_acquire)) {
+        droppedBlocks.fetch_add(1, std::memory_order_relaxed);
+        return -1;
+    }
+    return write;
+}
+
+// Hands the filled slot to the encoder thread and wakes it.
+void PublishInputSlot(int32_t write)
+{
+    pool.writeIndex.store((write + 1) % kInputPoolSlots, std::memory_order_release);
+    sem_post(&wake);
+}
+
 // Until a post, or until `deadlineNs` on the monotonic clock (0: none).
 void WaitForWork(int64_t deadlineNs)
 {
@@ -159,16 +178,12 @@ bool EncoderThreadQueue(const int32_t* samples, int32_t count)
 {
     if (!runFlag.load(std::memory_order_acquire) || count <= 0 || count > kInputSlotSamples)
         return false;
-    const int32_t write = pool.writeIndex.load(std::memory_order_relaxed);
-    const int32_t next = (write + 1) % kInputPoolSlots;
-    if (next == pool.readIndex.load(std::memory_order_acquire)) {
-        droppedBlocks.fetch_add(1, std::memory_order_relaxed);
+    const int32_t write = FreeInputSlot();
+    if (write < 0)
         return false;
-    }
     memcpy(pool.samples[write], samples, size_t(count) * sizeof(int32_t));
     pool.length[write] = count;
-    pool.writeIndex.store(next, std::memory_order_release);
-    sem_post(&wake);
+    PublishInputSlot(write);
     return true;
 }
 
@@ -176,16 +191,12 @@ bool EncoderThreadQueueSkip(int32_t inputFrames)
 {
     if (!runFlag.load(std::memory_order_acquire) || inputFrames <= 0)
         return false;
-    const int32_t write = pool.writeIndex.load(std::memory_order_relaxed);
-    const int32_t next = (write + 1) % kInputPoolSlots;
-    if (next == pool.readIndex.load(std::memory_order_acquire)) {
-        droppedBlocks.fetch_add(1, std::memory_order_relaxed);
+    const int32_t write = FreeInputSlot();
+    if (write < 0)
         return false;
-    }
     pool.samples[write][0] = inputFrames;
     pool.length[write] = kSkipSlot;
-    pool.writeIndex.store(next, std::memory_order_release);
-    sem_post(&wake);
+    PublishInputSlot(write);
     return true;
 }
 

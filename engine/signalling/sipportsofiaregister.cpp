@@ -161,6 +161,18 @@ bool RenewRegistrationHandle(SofiaPort* p, SofiaHandle* h)
     return true;
 }
 
+// A removal with nothing at the registrar to remove is done at once: the
+// registration's success, "not registered".
+void PushNotRegistered(SofiaPort* p, const SofiaHandle* h)
+{
+    SipEvent e;
+    SipEventClear(&e);
+    e.type = SipRegistrationSuccess;
+    e.registrationId = h->id;
+    std::snprintf(e.text, sizeof(e.text), "%s", "not registered");
+    Push(p, e);
+}
+
 int32_t RegisterSend(void* port, int32_t id, int32_t expires)
 {
     SofiaPort* p = Impl(port);
@@ -171,12 +183,7 @@ int32_t RegisterSend(void* port, int32_t id, int32_t expires)
     if (h->registrationFailed && !h->check && !h->refusedStatus) {
         if (expires <= 0) {
             // Nothing is registered: the stack ended it after the failure.
-            SipEvent e;
-            SipEventClear(&e);
-            e.type = SipRegistrationSuccess;
-            e.registrationId = h->id;
-            std::snprintf(e.text, sizeof(e.text), "%s", "not registered");
-            Push(p, e);
+            PushNotRegistered(p, h);
             return 0;
         }
         if (!RenewRegistrationHandle(p, h))
@@ -193,12 +200,7 @@ int32_t RegisterSend(void* port, int32_t id, int32_t expires)
         h->check.reset();
         h->refusedStatus = 0;
         if (expires <= 0) {
-            SipEvent e;
-            SipEventClear(&e);
-            e.type = SipRegistrationSuccess;
-            e.registrationId = h->id;
-            std::snprintf(e.text, sizeof(e.text), "%s", "not registered");
-            Push(p, e);
+            PushNotRegistered(p, h);
             return 0;
         }
         h->expires = std::to_string(expires);

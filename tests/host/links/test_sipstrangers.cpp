@@ -32,13 +32,12 @@
 namespace sipstrangerstest {
 
 using hosttest::kLoopback;
+using hosttest::L16ToneDatagram;
 using hosttest::PeerSocket;
 using hosttest::ScriptedLink;
 using hosttest::TapRecorder;
 
-constexpr int kNetworkRate = 44100;
-constexpr int kPacketFrames = kNetworkRate / 100; // 10 ms
-constexpr uint8_t kL16Mono = 11;
+constexpr int kPacketFrames = hosttest::kL16TonePacketFrames; // 10 ms
 constexpr double kStudioHz = 1000.0;
 constexpr double kStrangerHz = 3000.0;
 constexpr uint32_t kStudioSsrc = 0x11223344;
@@ -53,35 +52,6 @@ constexpr int kPollSteps = 10; // the call control's poll, every 100 ms
 constexpr int kReofferStep = 150;
 const char kSdpAddress[] = "192.0.2.2"; // where the studio's SDP says it is
 constexpr int kSdpPort = 40000;
-
-// An L16 packet of 10 ms of a tone.
-std::vector<uint8_t> TonePacket(uint16_t sequence, uint32_t ssrc, double hz, int64_t firstFrame)
-{
-    std::vector<uint8_t> p(size_t(12 + 2 * kPacketFrames), 0);
-    p[0] = 0x80;
-    p[1] = kL16Mono;
-    p[2] = uint8_t(sequence >> 8);
-    p[3] = uint8_t(sequence);
-    const auto timestamp = uint32_t(firstFrame);
-    for (int i = 0; i < 4; ++i) {
-        p[size_t(4 + i)] = uint8_t(timestamp >> (24 - 8 * i));
-        p[size_t(8 + i)] = uint8_t(ssrc >> (24 - 8 * i));
-    }
-    for (int n = 0; n < kPacketFrames; ++n) {
-        const auto s = uint16_t(int16_t(10000 * std::sin(2 * M_PI * hz * double(firstFrame + n) / kNetworkRate)));
-        p[size_t(12 + 2 * n)] = uint8_t(s >> 8);
-        p[size_t(13 + 2 * n)] = uint8_t(s);
-    }
-    return p;
-}
-
-bool PacketHanded(const TapRecorder& tap, uint16_t sequence, uint32_t ssrc)
-{
-    for (const TapRecorder::Seen& seen : tap.Snapshot())
-        if (seen.sequence == sequence && seen.ssrc == ssrc)
-            return true;
-    return false;
-}
 
 struct StrangerCase {
     const char* name;
@@ -146,7 +116,7 @@ TEST_P(SipStrangers, TheReturnIsTheStudiosWhateverTheStrangerSends)
     auto strangerSends = [&] {
         std::vector<std::vector<uint8_t>> burst;
         for (int k = 0; k < kStrangerPerStep; ++k, strangerFrame += kPacketFrames)
-            burst.push_back(TonePacket(strangerSequence++, kStrangerSsrc, kStrangerHz, strangerFrame));
+            burst.push_back(L16ToneDatagram(strangerSequence++, kStrangerSsrc, kStrangerHz, strangerFrame));
         return stranger.SendBurst(burst, kLoopback, mediaPort);
     };
     if (strangerBeforeCall)
@@ -198,14 +168,14 @@ TEST_P(SipStrangers, TheReturnIsTheStudiosWhateverTheStrangerSends)
         if (strangerBeforeCall || step >= c.strangerFromStep) {
             ASSERT_TRUE(strangerSends());
             const auto last = uint16_t(strangerSequence - 1);
-            ASSERT_TRUE(hosttest::WaitFor([&] { return PacketHanded(tap, last, kStrangerSsrc); }))
+            ASSERT_TRUE(hosttest::WaitFor([&] { return tap.SawPacket(last, kStrangerSsrc); }))
                 << "the loop did not take the stranger's packet " << last;
         }
         if (step >= c.studioFromStep) {
             const auto sequence = uint16_t(1000 + step);
-            ASSERT_TRUE(studio.SendTo(TonePacket(sequence, kStudioSsrc, kStudioHz, int64_t(step) * kPacketFrames),
+            ASSERT_TRUE(studio.SendTo(L16ToneDatagram(sequence, kStudioSsrc, kStudioHz, int64_t(step) * kPacketFrames),
                                       kLoopback, mediaPort));
-            ASSERT_TRUE(hosttest::WaitFor([&] { return PacketHanded(tap, sequence, kStudioSsrc); }))
+            ASSERT_TRUE(hosttest::WaitFor([&] { return tap.SawPacket(sequence, kStudioSsrc); }))
                 << "the loop did not take the studio's packet " << sequence;
         }
         host->AudioOutputBuffer(block.data(), int(block.size() * sizeof(int32_t)));

@@ -25,12 +25,11 @@
 namespace streamholdtest {
 
 using hosttest::kLoopback;
+using hosttest::L16ToneDatagram;
 using hosttest::PeerSocket;
 using hosttest::TapRecorder;
 
-constexpr int kNetworkRate = 44100;
-constexpr int kPacketFrames = kNetworkRate / 100; // 10 ms
-constexpr uint8_t kL16Mono = 11;
+constexpr int kPacketFrames = hosttest::kL16TonePacketFrames; // 10 ms
 constexpr double kStudioHz = 1000.0;
 constexpr double kOtherHz = 3000.0; // whole cycles in a 10 ms period, as the studio's tone
 constexpr uint32_t kStudioSsrc = 0x11223344;
@@ -53,37 +52,13 @@ std::vector<uint8_t> Packet(uint16_t sequence, uint32_t ssrc, double hz, int64_t
         }
         return p;
     }
-    p[0] = 0x80;
-    p[1] = kL16Mono;
-    p[2] = uint8_t(sequence >> 8);
-    p[3] = uint8_t(sequence);
-    const uint32_t timestamp = uint32_t(firstFrame);
-    for (int i = 0; i < 4; ++i)
-        p[size_t(4 + i)] = uint8_t(timestamp >> (24 - 8 * i));
-    for (int i = 0; i < 4; ++i)
-        p[size_t(8 + i)] = uint8_t(ssrc >> (24 - 8 * i));
-    for (int n = 0; n < kPacketFrames; ++n) {
-        const auto s = uint16_t(int16_t(10000 * std::sin(2 * M_PI * hz * double(firstFrame + n) / kNetworkRate)));
-        p[size_t(12 + 2 * n)] = uint8_t(s >> 8);
-        p[size_t(13 + 2 * n)] = uint8_t(s);
-    }
-    return p;
+    return L16ToneDatagram(sequence, ssrc, hz, firstFrame);
 }
 
 // The share of a period's energy (first channel) at hz.
 double ToneShare(const std::vector<int32_t>& block, int channels, int rate, double hz)
 {
     return testsupport::ToneShare(block.data(), block.size() / size_t(channels), channels, rate, hz);
-}
-
-// The studio's packet (not one of the garbage that happens to carry its
-// number) has been handed to the engine.
-bool StudioPacketHanded(const TapRecorder& tap, uint16_t sequence)
-{
-    for (const TapRecorder::Seen& seen : tap.Snapshot())
-        if (seen.sequence == sequence && seen.ssrc == kStudioSsrc)
-            return true;
-    return false;
 }
 
 struct SecondSender {
@@ -167,7 +142,7 @@ TEST_P(StreamHold, TheReturnIsTheStudiosToneWithoutAGap)
             ASSERT_TRUE(studio.SendTo(tone, kLoopback, hostPort));
             ASSERT_TRUE(other.SendBurst(others, kLoopback, hostPort));
         }
-        ASSERT_TRUE(hosttest::WaitFor([&] { return StudioPacketHanded(tap, sequence); }))
+        ASSERT_TRUE(hosttest::WaitFor([&] { return tap.SawPacket(sequence, kStudioSsrc); }))
             << "the loop did not take the studio's packet " << sequence;
         host->AudioOutputBuffer(block.data(), int(block.size() * sizeof(int32_t)));
         studioShares.push_back(ToneShare(block, channels, rate, kStudioHz));

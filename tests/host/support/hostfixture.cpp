@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <arpa/inet.h>
+#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <net/if.h>
@@ -133,6 +134,26 @@ std::vector<uint8_t> RtpDatagram(uint16_t sequence, uint32_t ssrc, int totalByte
         bytes[8 + size_t(i)] = uint8_t(ssrc >> (24 - 8 * i));
     }
     return bytes;
+}
+
+std::vector<uint8_t> L16ToneDatagram(uint16_t sequence, uint32_t ssrc, double hz, int64_t firstFrame)
+{
+    std::vector<uint8_t> p(size_t(12 + 2 * kL16TonePacketFrames), 0);
+    p[0] = 0x80;
+    p[1] = 11;
+    p[2] = uint8_t(sequence >> 8);
+    p[3] = uint8_t(sequence);
+    const auto timestamp = uint32_t(firstFrame);
+    for (int i = 0; i < 4; ++i) {
+        p[size_t(4 + i)] = uint8_t(timestamp >> (24 - 8 * i));
+        p[size_t(8 + i)] = uint8_t(ssrc >> (24 - 8 * i));
+    }
+    for (int n = 0; n < kL16TonePacketFrames; ++n) {
+        const auto s = uint16_t(int16_t(10000 * std::sin(2 * M_PI * hz * double(firstFrame + n) / kL16ToneRate)));
+        p[size_t(12 + 2 * n)] = uint8_t(s >> 8);
+        p[size_t(13 + 2 * n)] = uint8_t(s);
+    }
+    return p;
 }
 
 PeerSocket::PeerSocket(const std::string& address, int port)
@@ -290,6 +311,15 @@ bool TapRecorder::SawSequence(uint16_t sequence) const
     std::lock_guard<std::mutex> lock(mutex_);
     for (const Seen& seen : seen_)
         if (seen.sequence == sequence)
+            return true;
+    return false;
+}
+
+bool TapRecorder::SawPacket(uint16_t sequence, uint32_t ssrc) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const Seen& seen : seen_)
+        if (seen.sequence == sequence && seen.ssrc == ssrc)
             return true;
     return false;
 }

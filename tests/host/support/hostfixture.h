@@ -81,6 +81,12 @@ StationProfile Station(int32_t protocol, const char* server = "127.0.0.1:5004");
 // payload type 96, the given sequence number and SSRC, payload bytes 0x55.
 std::vector<uint8_t> RtpDatagram(uint16_t sequence, uint32_t ssrc, int totalBytes);
 
+// 10 ms of a tone at `hz` in an RTP datagram of static payload type 11 (L16
+// mono, 44.1 kHz), its timestamp the frame it starts at.
+constexpr int kL16ToneRate = 44100;
+constexpr int kL16TonePacketFrames = kL16ToneRate / 100;
+std::vector<uint8_t> L16ToneDatagram(uint16_t sequence, uint32_t ssrc, double hz, int64_t firstFrame);
+
 struct Received {
     std::vector<uint8_t> bytes;
     int trafficClass = -1; // the IP_TOS or IPV6_TCLASS byte it arrived with
@@ -132,6 +138,8 @@ public:
     // number was handed over.
     bool WaitForSequence(uint16_t sequence, int timeoutMs = 10000) const;
     bool SawSequence(uint16_t sequence) const;
+    // A datagram of this stream with this sequence number was handed over.
+    bool SawPacket(uint16_t sequence, uint32_t ssrc) const;
 
 private:
     mutable std::mutex mutex_;

@@ -3,6 +3,7 @@
 // the engine's output path does.
 #pragma once
 #include "engine/base/byteorder.h"
+#include "engine/base/datagramsource.h"
 #include "engine/base/enginesettings.h"
 #include "engine/rtp/receiver.h"
 
@@ -74,6 +75,31 @@ inline std::vector<uint8_t> L16Payload(int64_t first, int32_t frames, int32_t ch
         for (int32_t c = 0; c < channels; ++c)
             WriteBe16(&p[size_t((f * channels + c) * 2)], uint16_t(SignalAt(first + f, c)));
     return p;
+}
+
+// `ms` of a tone at `hz` as big-endian L16 of static payload type 11 (mono,
+// 44.1 kHz), from frame *frame on: counted on, so the next packet carries on
+// the same wave.
+inline std::vector<uint8_t> L16TonePayload(double hz, int64_t* frame, int32_t ms = 10)
+{
+    constexpr int32_t kRate = 44100;
+    const int32_t frames = kRate * ms / 1000;
+    std::vector<uint8_t> payload(size_t(2 * frames));
+    for (int32_t n = 0; n < frames; ++n, ++*frame)
+        WriteBe16(&payload[size_t(2 * n)], uint16_t(int16_t(10000 * std::sin(2 * M_PI * hz * double(*frame) / kRate))));
+    return payload;
+}
+
+// Where a test's host 10.0.0.`host` sends from.
+inline DatagramSource TestHostSource(uint8_t host, uint16_t port, bool fromPeer = false)
+{
+    DatagramSource source;
+    source.family = DatagramFamilyIpv4;
+    source.port = port;
+    const uint8_t address[4] = {10, 0, 0, host};
+    std::memcpy(source.address, address, sizeof address);
+    source.fromPeer = fromPeer;
+    return source;
 }
 
 inline int32_t Store(Receiver* r, const std::vector<uint8_t>& datagram)

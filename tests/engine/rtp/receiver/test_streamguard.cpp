@@ -29,7 +29,6 @@ namespace streamguardtest {
 
 constexpr int32_t kOutputRate = Played::kRate;
 constexpr int32_t kPeriodFrames = int32_t(Played::kPeriodFrames); // 10 ms
-constexpr int32_t kNetworkRate = 44100;
 constexpr int32_t kL16Mono = 11;
 constexpr double kStudioHz = 1000.0;
 constexpr double kOtherHz = 3000.0;
@@ -41,27 +40,6 @@ constexpr int64_t kStudioStopsMs = 2000; // when the studio restarts
 constexpr uint16_t kStudioPort = 5004;
 constexpr uint32_t kStudioSsrc = 0x11223344;
 constexpr uint32_t kOtherSsrc = 0x55667788;
-
-DatagramSource Address(uint8_t host, uint16_t port, bool fromPeer)
-{
-    DatagramSource source;
-    source.family = DatagramFamilyIpv4;
-    source.port = port;
-    const uint8_t address[4] = {10, 0, 0, host};
-    std::memcpy(source.address, address, sizeof address);
-    source.fromPeer = fromPeer;
-    return source;
-}
-
-std::vector<uint8_t> TonePayload(double hz, int64_t* frame)
-{
-    const int32_t frames = kNetworkRate / 100;
-    std::vector<uint8_t> payload(size_t(2 * frames));
-    for (int32_t n = 0; n < frames; ++n, ++*frame)
-        WriteBe16(&payload[size_t(2 * n)],
-                  uint16_t(int16_t(10000 * std::sin(2 * M_PI * hz * double(*frame) / kNetworkRate))));
-    return payload;
-}
 
 // A sender report and a source description in one compound datagram, as a
 // peer that multiplexes RTCP with its media sends them.
@@ -150,8 +128,8 @@ Played PlayLink(const GuardCase& c)
     ReceiverOnDevice link(kOutputRate, 2, 40);
     ReceiverSetParam(link.receiver, ParamStreamLock, c.hold);
 
-    DatagramSource studio = Address(1, kStudioPort, c.studioFromPeer);
-    DatagramSource other = Address(c.otherHost, c.otherPort, c.otherHost == 1 && c.otherPort == kStudioPort
+    DatagramSource studio = TestHostSource(1, kStudioPort, c.studioFromPeer);
+    DatagramSource other = TestHostSource(c.otherHost, c.otherPort, c.otherHost == 1 && c.otherPort == kStudioPort
                                                                  ? c.studioFromPeer
                                                                  : false);
     RtpOptions studioOptions = WithType(kL16Mono);
@@ -188,7 +166,7 @@ Played PlayLink(const GuardCase& c)
         }
         const bool studioSends = ms >= c.studioFromMs && (ms < studioUntilMs || ms >= kStudioStopsMs + 50);
         if (studioSends && ms % 10 == 0)
-            heldBack.push_back(Rtp(studioSequence++, TonePayload(studioHz, &studioFrame), studioOptions));
+            heldBack.push_back(Rtp(studioSequence++, L16TonePayload(studioHz, &studioFrame), studioOptions));
         const bool stalled = c.stallEveryMs > 0 && ms >= kBurstFromMs
                           && (ms - kBurstFromMs) % c.stallEveryMs < c.stallMs;
         for (; !stalled && !heldBack.empty(); heldBack.pop_front())
@@ -202,11 +180,11 @@ Played PlayLink(const GuardCase& c)
                 int32_t number = otherSequence++;
                 if (c.burst == BurstHalfway)
                     number = 30000 + int32_t(count / 2) + (count % 2 ? 32768 : 0);
-                queued.push_back({Rtp(number, TonePayload(kOtherHz, &otherFrame), otherOptions), other});
+                queued.push_back({Rtp(number, L16TonePayload(kOtherHz, &otherFrame), otherOptions), other});
                 break;
             }
             case OtherCopy:
-                queued.push_back({Rtp(studioSequence + 5, TonePayload(kOtherHz, &otherFrame), otherOptions), other});
+                queued.push_back({Rtp(studioSequence + 5, L16TonePayload(kOtherHz, &otherFrame), otherOptions), other});
                 break;
             case OtherRtcp:
                 queued.push_back({RtcpReport(count), other});
@@ -224,7 +202,7 @@ Played PlayLink(const GuardCase& c)
                     noise = noise * 1103515245u + 12345u;
                     number += 1000 + int32_t((noise >> 16) % 3001);
                 }
-                queued.push_back({Rtp(number, TonePayload(kOtherHz, &otherFrame), otherOptions), other});
+                queued.push_back({Rtp(number, L16TonePayload(kOtherHz, &otherFrame), otherOptions), other});
                 break;
             }
             case OtherRestart:
@@ -390,7 +368,7 @@ TEST(StreamGuard, SequenceNumbersFarFromTheStreamsAreRefusedUntilItStartsAgain)
         SequenceCheck check;
         StreamIdentity studio;
         studio.ssrc = kStudioSsrc;
-        studio.source = Address(1, kStudioPort, true);
+        studio.source = TestHostSource(1, kStudioPort, true);
         StreamIdentity other = studio;
         other.ssrc = kOtherSsrc;
         for (const Step& step : run.steps)
@@ -460,12 +438,12 @@ TEST(StreamGuard, APausedStreamIsNotGivenUpToAStranger)
         ASSERT_EQ(StreamLockFollow(&lock), StreamHoldPeer);
         StreamIdentity studio;
         studio.ssrc = kStudioSsrc;
-        studio.source = Address(1, kStudioPort, run.studioFromPeer);
+        studio.source = TestHostSource(1, kStudioPort, run.studioFromPeer);
         StreamIdentity sameHost;
         sameHost.ssrc = kOtherSsrc;
-        sameHost.source = Address(1, kStudioPort + 2, false);
+        sameHost.source = TestHostSource(1, kStudioPort + 2, false);
         StreamIdentity otherHost = sameHost;
-        otherHost.source = Address(2, 40000, false);
+        otherHost.source = TestHostSource(2, 40000, false);
         for (const Step& step : run.steps) {
             const StreamIdentity& stream = step.who == Studio ? studio : step.who == SameHost ? sameHost : otherHost;
             const bool admitted = StreamLockAdmits(&lock, stream, step.atMs, kQuietMs);

@@ -27,7 +27,6 @@ namespace streamlocktest {
 
 constexpr int32_t kOutputRate = Played::kRate;
 constexpr int32_t kPeriodFrames = int32_t(Played::kPeriodFrames); // 10 ms
-constexpr int32_t kNetworkRate = 44100;
 constexpr int32_t kL16Mono = 11;
 constexpr double kStudioHz = 1000.0;
 constexpr double kOtherHz = 3000.0; // a whole number of cycles in a period, as the studio's
@@ -43,16 +42,6 @@ constexpr uint32_t kOtherSsrc = 0x55667788;
 // the time that one is read the other stream's run seems to have lasted the
 // whole hold-up.
 constexpr int64_t kHoldUpFromMs = 1504;
-
-DatagramSource Address(uint8_t host, uint16_t port)
-{
-    DatagramSource source;
-    source.family = DatagramFamilyIpv4;
-    source.port = port;
-    const uint8_t address[4] = {10, 0, 0, host};
-    std::memcpy(source.address, address, sizeof address);
-    return source;
-}
 
 // One stream from one source: a tone in L16 packets of packetMs, or garbage.
 struct Stream {
@@ -76,12 +65,7 @@ struct Stream {
             }
             return bytes;
         }
-        const int32_t frames = kNetworkRate * packetMs / 1000;
-        std::vector<uint8_t> payload(size_t(2 * frames));
-        for (int32_t n = 0; n < frames; ++n, ++frame)
-            WriteBe16(&payload[size_t(2 * n)],
-                      uint16_t(int16_t(10000 * std::sin(2 * M_PI * hz * double(frame) / kNetworkRate))));
-        return Rtp(sequence++, payload, options);
+        return Rtp(sequence++, L16TonePayload(hz, &frame, packetMs), options);
     }
 };
 
@@ -114,13 +98,13 @@ Played PlayLink(const LockCase& c)
     ReceiverSetParam(link.receiver, ParamStreamLock, c.hold);
 
     Stream studio;
-    studio.source = Address(1, kStudioPort);
+    studio.source = TestHostSource(1, kStudioPort);
     studio.options = WithType(kL16Mono);
     studio.options.ssrc = kStudioSsrc;
     studio.hz = kStudioHz;
     studio.sequence = 100;
     Stream other;
-    other.source = Address(c.otherHost, c.otherPort);
+    other.source = TestHostSource(c.otherHost, c.otherPort);
     other.options = WithType(kL16Mono);
     other.options.ssrc = c.otherSsrc;
     other.hz = c.other == OtherGarbage ? 0 : kOtherHz;

@@ -29,7 +29,6 @@ namespace streamstandingtest {
 
 constexpr int32_t kOutputRate = Played::kRate;
 constexpr int32_t kPeriodFrames = int32_t(Played::kPeriodFrames); // 10 ms
-constexpr int32_t kNetworkRate = 44100;
 constexpr int32_t kL16Mono = 11;
 constexpr double kStudioHz = 1000.0;
 constexpr double kStrangerHz = 3000.0;
@@ -38,26 +37,6 @@ constexpr uint32_t kStudioSsrc = 0x11223344;
 constexpr uint32_t kStrangerSsrc = 0x55667788;
 constexpr double kStudioHeardAtLeast = 0.95;
 constexpr double kStrangerHeardAtMost = 0.02;
-
-DatagramSource Address(uint8_t host, uint16_t port)
-{
-    DatagramSource source;
-    source.family = DatagramFamilyIpv4;
-    source.port = port;
-    const uint8_t address[4] = {10, 0, 0, host};
-    std::memcpy(source.address, address, sizeof address);
-    return source;
-}
-
-std::vector<uint8_t> TonePayload(double hz, int64_t* frame)
-{
-    const int32_t frames = kNetworkRate / 100;
-    std::vector<uint8_t> payload(size_t(2 * frames));
-    for (int32_t n = 0; n < frames; ++n, ++*frame)
-        WriteBe16(&payload[size_t(2 * n)],
-                  uint16_t(int16_t(10000 * std::sin(2 * M_PI * hz * double(*frame) / kNetworkRate))));
-    return payload;
-}
 
 enum StudioSends {
     FromSignalHost, // behind a NAT, from the host its signalling came from
@@ -109,11 +88,11 @@ Heard PlayCall(const StandingCase& c)
     ReceiverOnDevice link(kOutputRate, 2, 40);
     ReceiverSetParam(link.receiver, ParamStreamLock, c.hold);
 
-    DatagramSource studio = Address(1, 5004);
+    DatagramSource studio = TestHostSource(1, 5004);
     studio.fromPeer = c.studio == FromSdpAddress;
     studio.fromStudioHost = c.studio != FromElsewhere;
-    DatagramSource studioSecondLine = Address(3, 5004);
-    DatagramSource stranger = Address(2, 40000);
+    DatagramSource studioSecondLine = TestHostSource(3, 5004);
+    DatagramSource stranger = TestHostSource(2, 40000);
     stranger.early = c.strangerEarly;
     RtpOptions studioOptions = WithType(kL16Mono);
     studioOptions.ssrc = kStudioSsrc;
@@ -131,11 +110,12 @@ Heard PlayCall(const StandingCase& c)
         studio.arrivedMs = studioSecondLine.arrivedMs = stranger.arrivedMs = SimulatedMs().load();
         if (c.stranger.Sends(ms)) {
             const std::vector<uint8_t> bytes =
-                Rtp(strangerSequence++, TonePayload(kStrangerHz, &strangerFrame), strangerOptions);
+                Rtp(strangerSequence++, L16TonePayload(kStrangerHz, &strangerFrame), strangerOptions);
             ReceiveDatagram(link.receiver, bytes.data(), int32_t(bytes.size()), &stranger);
         }
         if (ms >= c.studioFromMs && ms % 10 == 0) {
-            const std::vector<uint8_t> bytes = Rtp(studioSequence++, TonePayload(kStudioHz, &studioFrame), studioOptions);
+            const std::vector<uint8_t> bytes =
+                Rtp(studioSequence++, L16TonePayload(kStudioHz, &studioFrame), studioOptions);
             ReceiveDatagram(link.receiver, bytes.data(), int32_t(bytes.size()), &studio);
             if (c.studioClones)
                 ReceiveDatagram(link.receiver, bytes.data(), int32_t(bytes.size()), &studioSecondLine);

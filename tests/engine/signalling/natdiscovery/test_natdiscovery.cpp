@@ -48,35 +48,6 @@ uint16_t FreeMediaPort()
     return port;
 }
 
-struct ServerCase {
-    const char* name;
-    stuntest::ResponderConfig config;
-    bool mapped; // the discovery finds the public address
-};
-
-stuntest::ResponderConfig Answering(int delayMs)
-{
-    stuntest::ResponderConfig config;
-    config.mappedIp = kPublicIp;
-    config.answerDelayMs = delayMs;
-    return config;
-}
-
-stuntest::ResponderConfig Silent()
-{
-    stuntest::ResponderConfig config;
-    config.answerPlain = false;
-    config.answerChanges = false;
-    return config;
-}
-
-const ServerCase kServers[] = {
-    {"answering", Answering(0), true},
-    // Slower than a round of the NAT test, within the mapping's wait.
-    {"slow", Answering(600), true},
-    {"silent", Silent(), false},
-};
-
 // A registered agent with a STUN server, and the time of each of its calls.
 struct StunAgent {
     EngineSettings settings;
@@ -158,7 +129,7 @@ using namespace natdiscoverytest;
 
 TEST(NatDetection, ACallPlacedMeanwhileWaitsAndCarriesTheAddressFound)
 {
-    for (const ServerCase& server : kServers) {
+    for (const stuntest::DetectionServer& server : stuntest::DetectionServers(kPublicIp)) {
         SCOPED_TRACE(server.name);
         stuntest::Responder responder(server.config);
         ASSERT_NE(responder.port(), 0);
@@ -189,7 +160,7 @@ TEST(NatDetection, ACallPlacedMeanwhileWaitsAndCarriesTheAddressFound)
 
 TEST(NatDetection, ACallTakenMeanwhileIsAnsweredWithTheAddressFound)
 {
-    stuntest::Responder responder(Answering(0));
+    stuntest::Responder responder(stuntest::Answering(kPublicIp, 0));
     StunAgent agent(responder.port());
     const int64_t start = MonotonicMs();
     agent.Register();
@@ -225,7 +196,7 @@ TEST(NatDetection, ALinkEndedMeanwhileNeitherWaitsForTheServerNorSendsWhatWaited
     };
     for (const EndCase& c : ends) {
         SCOPED_TRACE(c.name);
-        stuntest::Responder responder(Silent());
+        stuntest::Responder responder(stuntest::Silent());
         StunAgent agent(responder.port());
         agent.Register();
         ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
@@ -250,7 +221,7 @@ TEST(NatDetection, ALinkEndedMeanwhileNeitherWaitsForTheServerNorSendsWhatWaited
 
 TEST(NatDetection, ACallWithoutAccountWaitsAndNamesTheAddressFoundInContactFromAndOffer)
 {
-    stuntest::Responder responder(Answering(0));
+    stuntest::Responder responder(stuntest::Answering(kPublicIp, 0));
     StunAgent agent(responder.port(), "");
     ASSERT_NE(agent.rovad, nullptr);
 

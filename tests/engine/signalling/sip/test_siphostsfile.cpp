@@ -10,6 +10,7 @@
 #include "engine/base/enginesettings.h"
 #include "engine/signalling/rovad.h"
 #include "engine/signalling/sipsystemroute.h"
+#include "tests/engine/signalling/sip/reporteragentsettings.h"
 
 #include <gtest/gtest.h>
 
@@ -44,17 +45,8 @@ bool CallAnswered(const std::string& host)
     const std::string destination = "studio@" + host + ":" + std::to_string(sipp.port());
     EngineSettings settings;
     char ascText[kAscTextSize] = "";
-    settings.codec = CodecG722;
-    settings.sampleRate = 48000;
-    settings.channels = 1;
-    settings.bitrate = 64000;
-    settings.ascText = ascText;
-    settings.server = destination.c_str();
-    settings.user = "";
-    settings.password = "";
+    ReporterAgentSettings(&settings, ascText, destination.c_str(), "", "");
     settings.displayName = "Reporter";
-    settings.bindAddress = "127.0.0.1";
-    settings.remotePort = 5004;
     settings.ebuAcipJitter = 1;
     settings.jitterMs = 80;
     Rovad* rovad = RovadCreate(&settings);

@@ -11,6 +11,7 @@
 #include "engine/signalling/presence.h"
 #include "engine/signalling/rovad.h"
 #include "engine/signalling/sipconnectionguard.h"
+#include "tests/engine/signalling/sip/reporteragentsettings.h"
 #include "tests/support/junkconnections.h"
 #include "tests/support/sipflood.h"
 #include "tests/support/tracecapture.h"
@@ -61,18 +62,9 @@ struct Agent {
     Agent(const std::string& destination, const char* user = "")
         : server(destination)
     {
-        settings.codec = CodecG722;
-        settings.sampleRate = 48000;
-        settings.channels = 1;
-        settings.bitrate = 64000;
-        settings.ascText = ascText;
-        settings.server = server.c_str();
-        settings.user = user;
-        settings.password = kPassword;
+        siptest::ReporterAgentSettings(&settings, ascText, server.c_str(), user, kPassword);
         settings.displayName = "Reporter";
         settings.userAgent = "ZUVO LIVE SE test";
-        settings.bindAddress = "127.0.0.1";
-        settings.remotePort = 5004;
         settings.ebuAcipJitter = 1;
         settings.jitterMs = 80;
         rovad = RovadCreate(&settings);

@@ -3,6 +3,7 @@
 // every time with a fresh nonce: what the host hears when the credentials
 // are refused, or when the call's challenge cannot be answered.
 #include "sipprun.h"
+#include "tests/engine/signalling/sip/reporteragentsettings.h"
 #include "tests/support/baresippeer.h"
 #include "tests/support/kamailioprovider.h"
 
@@ -34,17 +35,8 @@ struct ProviderAgent {
     ProviderAgent(const std::string& destination, const std::string& accountUser, const std::string& accountPassword)
         : server(destination), user(accountUser), password(accountPassword)
     {
-        settings.codec = CodecG722;
-        settings.sampleRate = 48000;
-        settings.channels = 1;
-        settings.bitrate = 64000;
-        settings.ascText = ascText;
-        settings.server = server.c_str();
-        settings.user = user.c_str();
-        settings.password = password.c_str();
+        siptest::ReporterAgentSettings(&settings, ascText, server.c_str(), user.c_str(), password.c_str());
         settings.userAgent = "ZUVO LIVE SE test";
-        settings.bindAddress = "127.0.0.1";
-        settings.remotePort = 5004;
         rovad = RovadCreate(&settings);
     }
     ~ProviderAgent()

@@ -7,6 +7,7 @@
 #include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
 #include "engine/signalling/rovad.h"
+#include "tests/engine/signalling/sip/reporteragentsettings.h"
 
 #include <string>
 #include <vector>
@@ -17,18 +18,9 @@ public:
                            const char* user = "")
         : server_(destination)
     {
-        settings.codec = CodecG722;
-        settings.sampleRate = 48000;
-        settings.channels = 1;
-        settings.bitrate = 64000;
-        settings.ascText = ascText_;
-        settings.server = server_.c_str();
-        settings.user = user;
-        settings.password = "pw";
+        siptest::ReporterAgentSettings(&settings, ascText_, server_.c_str(), user, "pw");
         settings.displayName = "Reporter";
         settings.userAgent = "ZUVO LIVE SE test";
-        settings.bindAddress = "127.0.0.1";
-        settings.remotePort = 5004;
         settings.ebuAcipJitter = 1;
         settings.jitterMs = 80;
         rovad = RovadCreate(&settings);

@@ -34,6 +34,42 @@ struct ResponderConfig {
     uint32_t mappedIp = 0;         // the address the answers say the request came from; 0: its real one
 };
 
+// A responder that answers every request, each after `delayMs`, as a NAT's
+// public side at `mappedIp` is seen.
+inline ResponderConfig Answering(uint32_t mappedIp, int delayMs)
+{
+    ResponderConfig config;
+    config.mappedIp = mappedIp;
+    config.answerDelayMs = delayMs;
+    return config;
+}
+
+// A responder that answers nothing.
+inline ResponderConfig Silent()
+{
+    ResponderConfig config;
+    config.answerPlain = false;
+    config.answerChanges = false;
+    return config;
+}
+
+// The STUN servers a NAT detection meets, and whether it finds the public
+// address `mappedIp` with each: one that answers; one slower than a round of
+// the NAT test, within the mapping's wait; one that never answers.
+struct DetectionServer {
+    const char* name;
+    ResponderConfig config;
+    bool mapped;
+};
+inline std::vector<DetectionServer> DetectionServers(uint32_t mappedIp)
+{
+    return {
+        {"answering", Answering(mappedIp, 0), true},
+        {"slow", Answering(mappedIp, 600), true},
+        {"silent", Silent(), false},
+    };
+}
+
 inline int OpenUdp(uint32_t ip, uint16_t port)
 {
     int s = socket(AF_INET, SOCK_DGRAM, 0);

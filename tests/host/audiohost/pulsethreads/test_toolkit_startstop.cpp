@@ -50,6 +50,18 @@ void CountOut(LiveLib** cell, int32_t* block, int32_t frames)
 
 const EngineAudioCalls kCounting{CountIn, CountOut, LiveLibSetParam};
 
+// The host on the server's devices with its engine up, sending, its audio
+// callbacks counted.
+void OpenCountingHost(CLiveLib& host)
+{
+    host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("Desk Mic")),
+                    FindToolkitDevice(true, QStringLiteral("Studio Out")), 0, 0, -1);
+    host.StartEngine(0);
+    ASSERT_NE(Fields(host).engine, nullptr);
+    Fields(host).engineAudio.store(&kCounting);
+    Fields(host).transmitting.store(true);
+}
+
 // One server for the program: the toolkit connects to its sound server once
 // per process.
 struct World {
@@ -80,12 +92,7 @@ TEST(ToolkitStartStop, RepeatedWhileTheCallbacksRun)
     testaudio::PulseServer& server = world->server;
 
     CLiveLib host;
-    host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("Desk Mic")),
-                    FindToolkitDevice(true, QStringLiteral("Studio Out")), 0, 0, -1);
-    host.StartEngine(0);
-    ASSERT_NE(Fields(host).engine, nullptr);
-    Fields(host).engineAudio.store(&kCounting);
-    Fields(host).transmitting.store(true);
+    ASSERT_NO_FATAL_FAILURE(OpenCountingHost(host));
     for (int round = 0; round < 15; ++round) {
         const int64_t in = inputCalls.load(), out = outputCalls.load();
         ASSERT_EQ(host.StartAudio(), 0) << "round " << round;
@@ -114,12 +121,7 @@ TEST(ToolkitStartStop, ListsWhileTheCallbacksRun)
     ASSERT_TRUE(world->server.ok()) << world->server.logText();
 
     CLiveLib host;
-    host.NewAudioIO(QStringLiteral("Standard Windows"), FindToolkitDevice(false, QStringLiteral("Desk Mic")),
-                    FindToolkitDevice(true, QStringLiteral("Studio Out")), 0, 0, -1);
-    host.StartEngine(0);
-    ASSERT_NE(Fields(host).engine, nullptr);
-    Fields(host).engineAudio.store(&kCounting);
-    Fields(host).transmitting.store(true);
+    ASSERT_NO_FATAL_FAILURE(OpenCountingHost(host));
     ASSERT_EQ(host.StartAudio(), 0);
     for (int round = 0; round < 5; ++round) {
         const int64_t in = inputCalls.load(), out = outputCalls.load();

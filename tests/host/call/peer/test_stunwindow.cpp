@@ -36,28 +36,6 @@ constexpr qint64 kLongestPauseMs = 800;
 constexpr qint64 kShortestDetectionMs = 1000;
 constexpr int kDeadlineMs = 30000;
 
-struct ServerCase {
-    const char* name;
-    stuntest::ResponderConfig config;
-    bool mapped;
-};
-
-stuntest::ResponderConfig Answering(int delayMs)
-{
-    stuntest::ResponderConfig config;
-    config.mappedIp = kPublicIp;
-    config.answerDelayMs = delayMs;
-    return config;
-}
-
-stuntest::ResponderConfig Silent()
-{
-    stuntest::ResponderConfig config;
-    config.answerPlain = false;
-    config.answerChanges = false;
-    return config;
-}
-
 // The event loop runs with the host's poll timer and a probe timer until
 // `done`; the longest pause the probe saw between two of its ticks.
 qint64 RunWindowUntil(CLiveLib& host, const std::function<bool()>& done, bool* reached)
@@ -89,15 +67,10 @@ qint64 RunWindowUntil(CLiveLib& host, const std::function<bool()>& done, bool* r
 
 TEST(StunAtRegistration, TheWindowIsNeverHeldAndTheAddressFoundIsUsed)
 {
-    const stunwindow::ServerCase servers[] = {
-        {"answering", stunwindow::Answering(0), true},
-        {"slow", stunwindow::Answering(600), true},
-        {"silent", stunwindow::Silent(), false},
-    };
     testsupport::KamailioOptions options;
     testsupport::KamailioProvider registrar("/tmp/zuvo-stunwindow-" + std::to_string(getpid()));
     ASSERT_TRUE(registrar.Start(options)) << registrar.Log();
-    for (const stunwindow::ServerCase& server : servers) {
+    for (const stuntest::DetectionServer& server : stuntest::DetectionServers(stunwindow::kPublicIp)) {
         SCOPED_TRACE(server.name);
         stuntest::Responder responder(server.config);
         ASSERT_NE(responder.port(), 0);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 namespace hosttest {
 
@@ -34,6 +35,40 @@ private:
     QTemporaryDir folder_;
     int port_;
     QString path_;
+    bool written_ = false;
+};
+
+// A reporter's files for calling a SIP studio, "Studio" at `studioAddress`
+// in G.722, in a folder of their own: the phonebook, and settings that bind
+// it to loopback with its media on a free port. Options() gives it the
+// reporter's devices of a PulseAudio server with kReporterDevices.
+class SipReporterFiles {
+public:
+    explicit SipReporterFiles(const std::string& studioAddress)
+        : mediaPort_(FreeTestPort()), phonebook_(folder_.filePath(QStringLiteral("stations.csv"))),
+          settings_(folder_.filePath(QStringLiteral("reporter.ini")))
+    {
+        written_ = mediaPort_ != 0 && folder_.isValid() &&
+                   WritePhonebook(phonebook_, QStringLiteral("Studio,%1,,,sip,G722,64,\n\r")
+                                                  .arg(QString::fromStdString(studioAddress)));
+        if (written_)
+            WriteLoopbackSettings(settings_, mediaPort_);
+    }
+    bool Written() const { return written_; }
+    int MediaPort() const { return mediaPort_; }
+    const QString& Phonebook() const { return phonebook_; }
+    // The driver's arguments besides its phonebook and station.
+    QStringList Options() const
+    {
+        return {QStringLiteral("--settings"), settings_, QStringLiteral("--input"), QStringLiteral("reporter_voice"),
+                QStringLiteral("--output"), QStringLiteral("reporter_speaker")};
+    }
+
+private:
+    QTemporaryDir folder_;
+    int mediaPort_;
+    QString phonebook_;
+    QString settings_;
     bool written_ = false;
 };
 

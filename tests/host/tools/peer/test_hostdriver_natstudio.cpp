@@ -261,17 +261,10 @@ TEST(DriverNatStudio, TheReturnIsTheStudiosBehindANatWhateverAStrangerSends)
     options.stunServer = "127.0.0.1:" + std::to_string(stun.Port());
     options.execPrefix = network.ExecPrefix();
     ASSERT_TRUE(studio.Start(options)) << studio.Log();
-    const QString phonebook = folder.filePath(QStringLiteral("stations.csv"));
-    ASSERT_TRUE(hosttest::WritePhonebook(
-        phonebook, QStringLiteral("Studio,%1,,,sip,G722,64,\n\r").arg(QString::fromStdString(studio.Address()))));
-    const QString settingsFile = folder.filePath(QStringLiteral("reporter.ini"));
-    const int mediaPort = hosttest::FreeTestPort();
-    ASSERT_NE(mediaPort, 0);
-    hosttest::WriteLoopbackSettings(settingsFile, mediaPort);
-    Driver reporter(phonebook, QStringLiteral("Studio"), QString::fromStdString(network.Name()),
-                    QStringList{QStringLiteral("--settings"), settingsFile, QStringLiteral("--input"),
-                                QStringLiteral("reporter_voice"), QStringLiteral("--output"),
-                                QStringLiteral("reporter_speaker")});
+    const hosttest::SipReporterFiles files(studio.Address());
+    ASSERT_TRUE(files.Written());
+    const int mediaPort = files.MediaPort();
+    Driver reporter(files.Phonebook(), QStringLiteral("Studio"), QString::fromStdString(network.Name()), files.Options());
     ASSERT_TRUE(reporter.Started());
     reporter.Send("connect");
     NAT_DRIVER_LINE(reporter, QStringLiteral("connect ok"));

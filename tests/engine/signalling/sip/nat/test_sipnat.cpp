@@ -18,6 +18,7 @@
 #include "engine/base/enginesettings.h"
 #include "engine/base/engineparam.h"
 #include "engine/signalling/rovad.h"
+#include "tests/engine/signalling/sip/reporteragentsettings.h"
 #include "tests/support/childprocess.h"
 #include "tests/support/kamailioprovider.h"
 #include "tests/support/netnamespace.h"
@@ -142,18 +143,9 @@ void RunReporter(LaneRun& run, const std::string& clientNamespace)
     char ascText[kAscTextSize] = "";
     const std::string server = std::string("studio@") + run.ProviderAddress();
     const std::string bind = run.ClientAddress();
-    settings.codec = CodecG722;
-    settings.sampleRate = 48000;
-    settings.channels = 1;
-    settings.bitrate = 64000;
-    settings.ascText = ascText;
-    settings.server = server.c_str();
-    settings.user = kUser;
-    settings.password = kPassword;
+    siptest::ReporterAgentSettings(&settings, ascText, server.c_str(), kUser, kPassword, bind.c_str());
     settings.displayName = "Reporter";
     settings.userAgent = "ZUVO LIVE SE test";
-    settings.bindAddress = bind.c_str();
-    settings.remotePort = 5004;
     Rovad* rovad = RovadCreate(&settings);
     if (!rovad) {
         run.failure = "no user agent";
