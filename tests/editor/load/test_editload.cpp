@@ -87,32 +87,27 @@ private:
 
 class EditorLoad : public EditorWindow {
 protected:
-    // A 20-minute recording, made once for every case of the program.
-    static void SetUpTestSuite()
+    // A 20-minute recording in the browsed folder, so that no load moves the
+    // browser to another folder; listed before it is loaded.
+    QString Long()
     {
-        longDir = new QTemporaryDir;
-        ASSERT_TRUE(longDir->isValid());
-        ASSERT_TRUE(WriteLongWav(LongPath(), 20));
+        const QString path = Path(QStringLiteral("long.wav"));
+        EXPECT_TRUE(WriteLongWav(path, 20));
+        return path;
     }
-    static void TearDownTestSuite()
-    {
-        delete longDir;
-        longDir = nullptr;
-    }
-    static QString LongPath() { return longDir->filePath(QStringLiteral("long.wav")); }
-    static QTemporaryDir* longDir;
 };
-QTemporaryDir* EditorLoad::longDir = nullptr;
 
 TEST_F(EditorLoad, ALongFileLoadsWhileTheWindowAnswersAndShowsWhatAWaitedLoadShows)
 {
     const QString take = Wav("take.wav", 2);
+    const QString longPath = Long();
     Open();
     ASSERT_TRUE(ClickAndLoad(take));
+    Row(longPath);
 
     StallProbe probe;
     probe.Start();
-    editor->newfileselected(LongPath(), 0);
+    editor->newfileselected(longPath, 0);
     const qint64 longest = probe.Longest();
     std::printf("the window's longest pause while loading 20 minutes: %lld ms\n", static_cast<long long>(longest));
     // The reading takes the old window 0.2 to 1.3 s; half a second leaves a
@@ -121,7 +116,7 @@ TEST_F(EditorLoad, ALongFileLoadsWhileTheWindowAnswersAndShowsWhatAWaitedLoadSho
 
     // The same file read and shown on this thread, as loads were before.
     PlaylistItem expected;
-    const QByteArray local = QFile::encodeName(LongPath());
+    const QByteArray local = QFile::encodeName(longPath);
     std::memcpy(expected.path, local.constData(), size_t(local.size()));
     RenderRequest request{};
     request.mode = RenderModeProbe;
@@ -154,7 +149,7 @@ TEST_F(EditorLoad, ALongFileLoadsWhileTheWindowAnswersAndShowsWhatAWaitedLoadSho
     EXPECT_GT(*std::max_element(waited.peaks.begin(), waited.peaks.end()), 0);
     EXPECT_EQ(editor->env->start, waited.start);
     EXPECT_EQ(editor->env->end, waited.end);
-    EXPECT_EQ(editor->currentPath, LongPath());
+    EXPECT_EQ(editor->currentPath, longPath);
     EXPECT_EQ(editor->ui->filename->text(), QStringLiteral("long"));
     EXPECT_TRUE(editor->ui->Rename->isEnabled());
     EXPECT_TRUE(editor->cutAction->isEnabled());
@@ -167,7 +162,9 @@ TEST_F(EditorLoad, ALongFileLoadsWhileTheWindowAnswersAndShowsWhatAWaitedLoadSho
 TEST_F(EditorLoad, ANewerSelectionWinsOverALoadStillReading)
 {
     const QString take = Wav("take.wav", 3, 1, 2);
+    const QString longPath = Long();
     Open();
+    Row(longPath);
     // The newer file is chosen while the long one is read: the first event
     // the window runs after the load began.
     bool chosenDuringLoad = false;
@@ -178,7 +175,7 @@ TEST_F(EditorLoad, ANewerSelectionWinsOverALoadStillReading)
             editor->newfileselected(take, 0);
         },
         Qt::QueuedConnection);
-    editor->newfileselected(LongPath(), 0);
+    editor->newfileselected(longPath, 0);
     EXPECT_TRUE(chosenDuringLoad);
     // The long file's reading may end after both calls: what it read is
     // dropped then, and nothing of it reaches the window.
@@ -197,7 +194,9 @@ TEST_F(EditorLoad, ANewerSelectionWinsOverALoadStillReading)
 
 TEST_F(EditorLoad, TheEditorCanGoWhileALoadReads)
 {
+    const QString longPath = Long();
     Open();
+    Row(longPath);
     bool closed = false;
     QMetaObject::invokeMethod(
         editor.get(),
@@ -207,13 +206,13 @@ TEST_F(EditorLoad, TheEditorCanGoWhileALoadReads)
         },
         Qt::QueuedConnection);
     Edit* reading = editor.get();
-    reading->newfileselected(LongPath(), 0);
+    reading->newfileselected(longPath, 0);
     EXPECT_TRUE(closed);
     EXPECT_EQ(editor, nullptr);
     // The program carries on: a new editor loads the file in full.
     Open();
-    editor->newfileselected(LongPath(), 0);
-    EXPECT_EQ(editor->currentPath, LongPath());
+    editor->newfileselected(longPath, 0);
+    EXPECT_EQ(editor->currentPath, longPath);
     ASSERT_EQ(editor->itemCount, 1);
     EXPECT_EQ(editor->currentItem->totalSamples, int64_t(20) * 60 * 48000);
 }
