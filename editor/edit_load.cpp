@@ -270,7 +270,11 @@ void Edit::newfileselected(QString path, int index)
     }
 
     // Repaints and queued signals run; clicks and keys wait for the end.
+    // What runs may close the editor or load another file: this load then
+    // has nothing more to show.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!quiet.editor || generation != loadGeneration)
+        return;
     if (loaded) {
         ShowLoaded(path);
     } else {
