@@ -157,6 +157,12 @@ struct Edit::LoadJob {
     int32_t count = 0;
     int shown = 0;
     Envelope::Peaks peaks;
+    // A whole copy of the file to be shown, for the bottom of its undo
+    // stack (none when the load shows the file shown before): from, made
+    // at copy when copied is set.
+    QString copyFrom;
+    QString copy;
+    bool copied = false;
     // Set by the window's thread when the reading is no longer wanted: the
     // thread then makes no peaks.
     std::atomic<bool> overtaken{false};
@@ -173,6 +179,9 @@ struct Edit::LoadJob {
         for (int32_t i = 0; i < count; ++i)
             PlaylistItemClear(&items[i]);
         delete[] items;
+        // A copy no stack took.
+        if (!copy.isEmpty())
+            QFile::remove(copy);
     }
 };
 
@@ -302,6 +311,15 @@ bool Edit::ProbeOffThread(int shownIndex, bool& gone)
     job->items = items;
     job->count = itemCount;
     job->shown = shownIndex;
+    // A file other than the one shown starts a new undo history, whose
+    // bottom entry is a whole copy of it: made on the thread too.
+    if (shownIndex < itemCount) {
+        const QString shownFile = QFile::decodeName(items[shownIndex].path);
+        if (shownFile != shownPath) {
+            job->copyFrom = shownFile;
+            job->copy = undo.folder.absoluteFilePath(QStringLiteral("loading_%1.wav").arg(loadGeneration));
+        }
+    }
     items = nullptr;
     itemCount = 0;
     currentItem = &emptyItem;
@@ -326,6 +344,8 @@ bool Edit::ProbeOffThread(int shownIndex, bool& gone)
         Probe(reading->items, reading->count);
         if (!reading->overtaken)
             reading->peaks = Envelope::MakePeaks(reading->items, reading->count, reading->shown);
+        if (!reading->overtaken && !reading->copy.isEmpty())
+            reading->copied = CopyFileChecked(reading->copyFrom, reading->copy, false);
         results->Post([this, reading] { LoadThreadEnded(reading); });
     });
     // Every event runs meanwhile, the user's too; the loop ends when the
@@ -538,7 +558,6 @@ void Edit::LoadCurrentItem()
             env->SetItems(items, itemCount, currentIndex, std::move(loadedPeaks->peaks));
         else
             env->SetItems(itemCount > 0 ? items : nullptr, itemCount, currentIndex);
-        loadedPeaks.reset();
         env->JumpMark(0);
         if (same)
             env->SetCursorMs(playStart);
@@ -560,8 +579,16 @@ void Edit::LoadCurrentItem()
         if (!QFileInfo::exists(path))
             stack->errorText = QStringLiteral("File Stack for none existing file");
     }
-    if (!same && QFileInfo::exists(path))
-        undo.Push();
+    if (!same && QFileInfo::exists(path)) {
+        // The load's thread copied the file already, when it read it.
+        if (loadedPeaks && loadedPeaks->copied && loadedPeaks->copyFrom == path) {
+            undo.PushCopied(loadedPeaks->copy);
+            loadedPeaks->copy.clear();
+        } else {
+            undo.Push();
+        }
+    }
+    loadedPeaks.reset();
     UpdateActions();
 }
 

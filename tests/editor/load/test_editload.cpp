@@ -154,7 +154,9 @@ TEST_F(EditorLoad, ALongFileLoadsWhileTheWindowAnswersAndShowsWhatAWaitedLoadSho
     EXPECT_TRUE(editor->ui->Rename->isEnabled());
     EXPECT_TRUE(editor->cutAction->isEnabled());
     EXPECT_EQ(editor->focusList, 0);
-    EXPECT_EQ(editor->undo.Size(), 1);
+    // The bottom of the undo history is the file as it was loaded, whole.
+    ASSERT_EQ(editor->undo.Size(), 1);
+    EXPECT_EQ(QFileInfo(editor->undo.paths.first()).size(), QFileInfo(longPath).size());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     PlaylistItemClear(&expected);
 }
@@ -190,6 +192,9 @@ TEST_F(EditorLoad, ANewerSelectionWinsOverALoadStillReading)
     EXPECT_EQ(qint64(editor->env->cursor) * Envelope::kStepMs, 1000);
     EXPECT_EQ(editor->undo.Size(), 1);
     EXPECT_FALSE(editor->loading);
+    // Nothing of the overtaken load is left in the work folder.
+    const QStringList work = editor->undo.folder.entryList(QDir::Files);
+    EXPECT_EQ(work, QStringList{QFileInfo(editor->undo.paths.first()).fileName()}) << work.join(' ').toStdString();
 }
 
 TEST_F(EditorLoad, TheEditorCanGoWhileALoadReads)
