@@ -10,6 +10,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +118,39 @@ void KeepProgramFoldersPrivate(const InstallMode& mode)
     for (const QString& folder : folders)
         if (!KeepOwnFolderPrivate(folder))
             qWarning("%s could not be made owner-only (not a folder of this user's own)", qPrintable(folder));
+}
+
+namespace {
+
+// The folder of a store of one run, made before the store and removed with it.
+struct RunFolder {
+    QTemporaryDir folder;
+};
+
+class RunOnlySettings : private RunFolder, public QSettings {
+public:
+    RunOnlySettings() : QSettings(folder.filePath(QStringLiteral("settings.conf")), QSettings::IniFormat) {}
+};
+
+} // namespace
+
+std::unique_ptr<QSettings> OpenSettingsStore(const InstallMode& mode, QString* unreadable)
+{
+    std::unique_ptr<QSettings> store = OpenSettingsStore(mode);
+    if (unreadable)
+        unreadable->clear();
+    // Opened as the store would read it: a file that is not there is a
+    // first start's; one that is there, or behind a folder this user cannot
+    // enter, is someone else's.
+    const QString file = store->fileName();
+    const int descriptor = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (descriptor >= 0 || errno == ENOENT)
+        return store;
+    if (unreadable)
+        *unreadable = file;
+    return std::make_unique<RunOnlySettings>();
 }
 
 std::unique_ptr<QSettings> OpenSettingsStore(const InstallMode& mode)

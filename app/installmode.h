@@ -66,3 +66,9 @@ void KeepProgramFoldersPrivate(const InstallMode& mode);
 // which hands it to the host and the windows; it is the only place the
 // program opens its store.
 std::unique_ptr<QSettings> OpenSettingsStore(const InstallMode& mode);
+// The same, unless the store's file exists and this user cannot read it (a
+// file left owned by root by a start with sudo): the store is then one of
+// this run alone, in a folder of its own that goes with it, so the file is
+// neither read as a first start's nor written over, and `unreadable` names
+// the file; otherwise `unreadable` is cleared.
+std::unique_ptr<QSettings> OpenSettingsStore(const InstallMode& mode, QString* unreadable);

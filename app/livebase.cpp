@@ -370,6 +370,7 @@ void LiveBase::NewProfile(StationProfile* profile, int)
         return;
     micGuardExempt = TransmitOffOnlyMutes(profile->compMode);
     relayStation = profile->protocol == StationRelay;
+    stationWithoutAddress = profile->server[0] == '\0';
     stationName = QString::fromUtf8(profile->name, int(qstrnlen(profile->name, sizeof profile->name)));
     SetStationName(stationName);
     pinSeed = QString::fromUtf8(profile->secureSeed, int(qstrnlen(profile->secureSeed, sizeof profile->secureSeed)));

@@ -95,6 +95,9 @@ public:
     bool buttonGuard = false;
     bool micGuardExempt = false;
     bool relayStation = false;
+    // The station names no address (a built-in station before its service
+    // is set): a press cannot connect, and the box offers the editor.
+    bool stationWithoutAddress = false;
     bool muteNotCue = false;
     bool faderAsLevel = false;
     QPointer<ChooseName> nameDialog;
@@ -108,6 +111,8 @@ Q_SIGNALS:
     void DisableEditWindow();
     void SwitchToABout();
     void ChooseStations();
+    // The reporter asks to edit the current station (its address is missing).
+    void EditCurrentStation();
     void AudioEditor();
     void ShowAFTUpload();
     void ShowFTPUpload();
@@ -176,6 +181,10 @@ public Q_SLOTS:
     virtual void RecordDiskFull() = 0;
     // The host cut `ms` of microphone audio too old for the air.
     virtual void ShowInputGap(int ms) = 0;
+    // Audio cannot start (no sound server, no device): said at start, in
+    // the host's words (their first line on the panel, all of them as its
+    // tip), until a station is shown or transmit goes on.
+    virtual void ShowAudioAbsence(const QString& text) = 0;
     void on_Mute(bool mute);
     void on_Cue(bool cue);
     void on_micContextMenu(QPoint pos);

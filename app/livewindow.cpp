@@ -162,7 +162,9 @@ void LiveWindow::UpdateDisplay()
                                                     : (playingBit ? "DisplayPlay" : "DisplayPlayOff")));
     const bool recordOn = (stateFlags & LiveRecording) && (stateFlags & LiveTransmitting);
     ui->DisplayRecord->setStyleSheet(ButtonImage(recordOn ? "DisplayRecord" : "DisplayRecordOff"));
-    const bool antenna = (stateFlags & LiveConnected) && (stateFlags & (LivePlaying | LiveTransmitting));
+    // The antenna lights only on air: not while a call is tried.
+    const bool antenna = (stateFlags & LiveConnected) && (stateFlags & (LivePlaying | LiveTransmitting)) &&
+                         !host.Call().CallBeingTried();
     ui->DisplayAntenna->setStyleSheet(ButtonImage(antenna ? "DisplayAntennaFull" : "DisplayAntennaOff"));
     const int blocking = relayStation ? (LivePlaying | LiveTransmitting) : (LivePlaying | LiveConnected | LiveTransmitting);
     ui->About->setEnabled(!(stateFlags & blocking));
@@ -206,6 +208,7 @@ void LiveWindow::SetRecordName(QString name)
 
 void LiveWindow::SetStationName(QString name)
 {
+    ui->Station->setToolTip(tr("Select a station..."));
     ui->Station->setText(name);
     FitButtonText(ui->Station);
 }
@@ -321,6 +324,8 @@ void LiveWindow::DrawLED(ReceiveLinkState value)
 
 void LiveWindow::NewProfile(StationProfile* profile, int presence)
 {
+    if (profile)
+        audioAbsence.clear();
     LiveBase::NewProfile(profile, presence);
     if (!profile)
         return;
@@ -364,8 +369,17 @@ void LiveWindow::ShowConnectAnswer(const QString& result)
         ui->ConnectButton->setChecked(false);
         QMessageBox box(QMessageBox::Critical, tr("Connect error"), result);
         box.setTextFormat(Qt::PlainText);
+        // A station without an address leads to its editor, where the
+        // address goes.
+        QAbstractButton* edit = nullptr;
+        if (stationWithoutAddress) {
+            box.addButton(QMessageBox::Ok);
+            edit = box.addButton(tr("Edit station"), QMessageBox::AcceptRole);
+        }
         PrepareMessageBox(&box);
         RunMessageBox(&box);
+        if (edit && box.clickedButton() == edit)
+            Q_EMIT EditCurrentStation();
     } else {
         Q_EMIT UpdateLastUsed();
         stateFlags |= LiveConnected;
@@ -378,6 +392,7 @@ void LiveWindow::ShowConnectAnswer(const QString& result)
 void LiveWindow::MicSwitched(bool on)
 {
     if (on) {
+        audioAbsence.clear();
         stateFlags |= LiveTransmitting;
         Q_EMIT SetOnThePhone(true);
         return;
@@ -497,6 +512,12 @@ void LiveWindow::on_MicButton_toggled(bool checked)
         ShowConnectAnswer(answer.link);
     }
     UpdateDisplay();
+    // The call states the press queued may have come inside it (a question
+    // runs the event loop): the button shows where the link stands now.
+    if (host.Call().CallBeingTried())
+        ShowCallTried();
+    else if (stateFlags & LiveTransmitting)
+        ShowOnAir();
 }
 
 void LiveWindow::on_PlayButton_toggled(bool checked)
@@ -774,6 +795,7 @@ void LiveWindow::showEvent(QShowEvent* event)
     Q_EMIT LiveWindowShown();
     if (stateFlags == 0) {
         SetStationName(stationName);
+        ShowAudioAbsence(audioAbsence);
         FitButtonText(ui->Station);
         FitButtonText(ui->PlayFile);
         FitButtonText(ui->RecordFile);

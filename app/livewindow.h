@@ -11,7 +11,10 @@
 //
 // Every working image (the names ending in Trying) is shown before a
 // blocking host call: the handler paints it, lets events run for 40 ms and
-// only then calls the host. Clicks and keys that reach the panel's buttons
+// only then calls the host. The transmit button keeps its working image
+// while the press's call is tried (CallControl::CallBeingTried), with a dark
+// antenna and the station line saying so; the on-air image comes with the
+// live link. Clicks and keys that reach the panel's buttons
 // during such a wait are dropped, and a toggle of the transmit button that
 // comes any other way while its handler runs (a queued press, a call state)
 // is undone, so a quick second press cannot run a handler inside the first
@@ -80,6 +83,7 @@ public Q_SLOTS:
     // Said on the station line for a while, before a format change or a
     // hold the call notices say.
     void ShowInputGap(int ms) override;
+    void ShowAudioAbsence(const QString& text) override;
     void RecordDiskFull() override;
     void showTime() override;
     virtual void InitControls();
@@ -129,9 +133,15 @@ private:
     // What the panel shows of a connect's answer: the link up, or why not
     // (and the buttons released).
     void ShowConnectAnswer(const QString& result);
-    // Nothing comes back from the peer (on), or it comes again (off): the
-    // station line says so while the call stays up.
-    void ShowReturnMissing(bool on);
+    // The call of a press is being tried: the working image, a dark
+    // antenna, and the station line says so.
+    void ShowCallTried();
+    // The link is live: the on-air image, and the station line back.
+    void ShowOnAir();
+    // Nothing comes back from the peer, or nothing has come since the link
+    // went live (the notice), or it comes again (empty): the station line
+    // says so while the call stays up.
+    void ShowReturnMissing(const QString& notice);
     // The station line says the peer holds the call, that another source
     // sends to the call's port, or for a while that the call's format
     // changed; without any it shows what it showed before.
@@ -153,6 +163,12 @@ private:
     bool cueTesting = false;
     // What the station line showed before it said that nothing comes back.
     QString textBeforeReturnMissing;
+    // The station line says the call is tried.
+    bool callTriedShown = false;
+    // Audio cannot start, said at start (empty: nothing said).
+    QString audioAbsence;
+    // What the station line says of the missing return (empty: nothing).
+    QString returnNotice;
     // A gap on air said for a while (empty: none).
     QString gapNotice;
     // The peer holds the call; the format change said for a while (empty:

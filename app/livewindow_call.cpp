@@ -27,7 +27,6 @@ constexpr unsigned kLastAnsweredPresence = 10;
 
 // UpdateCall's alternating texts and images, shared by every panel.
 int IncomingCallReports = 0;
-bool AntennaBlink = false;
 
 } // namespace
 
@@ -50,19 +49,25 @@ void LiveWindow::UpdateCall(QString callername, CallState state)
         ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOn")));
         break;
     case CallTransmitting:
-        ui->MicButton->setStyleSheet(ButtonImage(micImageBase + QLatin1String("On")));
+        // Said at the press of a SIP station too, before its call is placed:
+        // on air only once the call is up.
+        if (host.Call().CallBeingTried()) {
+            ShowCallTried();
+            break;
+        }
+        ShowOnAir();
         if (!callername.isEmpty())
             SetStationName(callername);
         break;
     case CallUp:
-        ui->MicButton->setStyleSheet(ButtonImage(micImageBase + QLatin1String("On")));
+        ShowOnAir();
         ui->ConnectButton->setStyleSheet(ButtonImage(QStringLiteral("ConnectButtonOn")));
         ui->DisplayAntenna->setStyleSheet(ButtonImage(QStringLiteral("DisplayAntennaFull")));
         break;
+    case CallPlaced:
     case CallCalling:
-        AntennaBlink = !AntennaBlink;
-        ui->DisplayAntenna->setStyleSheet(
-            ButtonImage(AntennaBlink ? QStringLiteral("DisplayAntennaFull") : QStringLiteral("DisplayAntennaOff")));
+        if (host.Call().CallBeingTried())
+            ShowCallTried();
         break;
     case CallCheckConnect:
         ui->ConnectButton->setChecked(true);
@@ -75,9 +80,17 @@ void LiveWindow::UpdateCall(QString callername, CallState state)
         ui->MicButton->setChecked(true);
         break;
     case CallReturnMissing:
+        // The words of the box that ends a call without return audio, on one
+        // line: here the call goes on.
+        ShowReturnMissing(tr("Time out.\nNo input stream anymore.").replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        break;
+    case CallNothingReceived:
+        ShowReturnMissing(tr("Nothing received from the studio"));
+        break;
     case CallReturnResumed:
-        ShowReturnMissing(state == CallReturnMissing);
-        break;    case CallHeld:
+        ShowReturnMissing(QString());
+        break;
+    case CallHeld:
     case CallResumed:
         callHeldNotice = state == CallHeld;
         ShowCallNotices();
@@ -115,26 +128,45 @@ void LiveWindow::UpdateCall(QString callername, CallState state)
     buttonGuard = guard;
 }
 
-void LiveWindow::ShowReturnMissing(bool on)
+void LiveWindow::ShowCallTried()
 {
-    // The words of the box that ends a call without return audio, on one
-    // line: here the call goes on.
-    const QString notice = tr("Time out.\nNo input stream anymore.").replace(QLatin1Char('\n'), QLatin1Char(' '));
-    const bool shown = ui->Station->text() == notice;
-    if (!on) {
+    // The working image stays, the antenna dark, and the station line says
+    // the call is tried: nothing goes on air yet.
+    ui->MicButton->setStyleSheet(ButtonImage(micImageBase + QLatin1String("Trying")));
+    ui->DisplayAntenna->setStyleSheet(ButtonImage(QStringLiteral("DisplayAntennaOff")));
+    SetStationName((host.LinkState() == LiveLinkRinging ? tr("Answering %1...") : tr("Calling %1...")).arg(stationName));
+    callTriedShown = true;
+}
+
+void LiveWindow::ShowOnAir()
+{
+    ui->MicButton->setStyleSheet(ButtonImage(micImageBase + QLatin1String("On")));
+    if (callTriedShown)
+        SetStationName(stationName);
+    callTriedShown = false;
+}
+
+void LiveWindow::ShowReturnMissing(const QString& notice)
+{
+    const bool shown = !returnNotice.isEmpty() && ui->Station->text() == returnNotice;
+    if (notice.isEmpty()) {
         if (shown)
             SetStationName(textBeforeReturnMissing);
+        returnNotice.clear();
         return;
     }
     // A report still queued when transmit went off has nothing to say.
-    if (shown || !(stateFlags & LiveTransmitting))
+    if (!(stateFlags & LiveTransmitting))
         return;
-    textBeforeReturnMissing = ui->Station->text();
+    if (!shown)
+        textBeforeReturnMissing = ui->Station->text();
+    returnNotice = notice;
     SetStationName(notice);
 }
 
 void LiveWindow::ForgetCallNotices()
 {
+    callTriedShown = false;
     callHeldNotice = false;
     otherSourceNotice = false;
     formatNotice.clear();
@@ -155,6 +187,15 @@ void LiveWindow::ShowInputGap(int ms)
         gapNotice.clear();
         ShowCallNotices();
     });
+}
+
+void LiveWindow::ShowAudioAbsence(const QString& text)
+{
+    audioAbsence = text;
+    if (text.isEmpty())
+        return;
+    SetStationName(text.section(QLatin1Char('\n'), 0, 0));
+    ui->Station->setToolTip(text);
 }
 
 void LiveWindow::ShowCallNotices()
@@ -225,6 +266,8 @@ void LiveWindow::ReportCallFailure(const QString& callername, int state)
         {CallTransmitOff, ReleaseMic, QMessageBox::NoIcon, TextOnly, nullptr},
         {CallServerNotFound, ReleaseBoth, QMessageBox::Critical, TextOnly,
          QT_TRANSLATE_NOOP("LiveWindow", "SIP Server not known,")},
+        // The call could not reach the studio: said at once, with the link's words.
+        {CallUnreachable, ReleaseMic, QMessageBox::Critical, CarriedText, ""},
     };
     for (const Report& report : reports) {
         if (report.state != state)

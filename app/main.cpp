@@ -110,7 +110,8 @@ int RunProgram(int argc, char* argv[])
     const InstallMode installMode = DetectPortableInstall();
     KeepProgramFoldersPrivate(installMode);
     // The one settings store, kept until every window that may write it is gone.
-    const std::unique_ptr<QSettings> settings = OpenSettingsStore(installMode);
+    QString unreadableSettings;
+    const std::unique_ptr<QSettings> settings = OpenSettingsStore(installMode, &unreadableSettings);
     InstallHostQuestionBoxes();
     // Decoded video may play out on a capture card's output.
     InstallDeckLinkPlayout();
@@ -121,6 +122,7 @@ int RunProgram(int argc, char* argv[])
     start.notifier = &notifier;
     start.installMode = installMode;
     start.settings = settings.get();
+    start.unreadableSettings = unreadableSettings;
     auto* window = new MainWindow(start);
     window->show();
     const int result = terminated ? 0 : application.exec();

@@ -164,6 +164,22 @@ MainWindow::MainWindow(const MainWindowStart& start, QWidget* parent)
     ui->actionChoose_file_for_recording->setVisible(false);
 
     CheckOld32BitInstall();
+    TellUnreadableSettings();
+}
+
+void MainWindow::TellUnreadableSettings()
+{
+    if (start_.unreadableSettings.isEmpty())
+        return;
+    QMessageBox box(QMessageBox::Warning, tr("Settings not read"),
+                    tr("The settings file\n%1\ncan not be read: it may belong to another user, after a start "
+                       "with sudo.\n\nThis run starts with the settings of a first start and keeps none of its "
+                       "changes; the file is left as it is. Give the file back to your user to use it again.")
+                        .arg(start_.unreadableSettings),
+                    QMessageBox::Ok, this);
+    box.setTextFormat(Qt::PlainText);
+    PrepareMessageBox(&box);
+    RunMessageBox(&box);
 }
 
 void MainWindow::ListenForSecondStarts()
@@ -396,6 +412,7 @@ void MainWindow::CreateLiveWindow()
     Wire(live, &LiveBase::UpdateLastUsed, stationList, &choosestation::UpdateLastUsed);
     Wire(live, &LiveBase::SwitchToABout, this, &MainWindow::ShowAboutWindow);
     Wire(live, &LiveBase::ChooseStations, this, &MainWindow::ChooseStations);
+    Wire(live, &LiveBase::EditCurrentStation, this, &MainWindow::EditCurrentStation);
     Wire(live, &LiveBase::AudioEditor, this, &MainWindow::AddEditor);
     for (const UploadService& service : kUploadServices)
         Wire(live, WiringOf(service).panelRequest, this, WiringOf(service).show);
@@ -448,6 +465,9 @@ void MainWindow::CreateLiveWindow()
     live->ShowClock(options->showClock);
 
     stationList->SelectStation(stationList->currentPhonebook, stationList->currentStation);
+    // Said at start rather than first at the press: a missing sound server
+    // is no problem of the station's sample rate.
+    live->ShowAudioAbsence(host_->AudioAbsence());
 
     stack->insertWidget(0, live);
     stack->setCurrentIndex(0);
@@ -465,6 +485,7 @@ void MainWindow::ApplyOptions()
     host_->SetNetworkOptions(options->rtpPort, options->defaultSipServer, options->enableIPv6, options->sipDscp,
                              options->sipSessionTimer, options->sipTransport, options->identityList);
     host_->SetSipOptions(options->sipTlsAnyCertificate, options->presence, options->autoAnswer);
+    host_->SetRefuseDirectCalls(options->refuseDirectCalls);
     host_->SetRtpTimeOut(options->rtpTimeOut);
     host_->SetSipIntervals(options->sipKeepAlive, options->sipRegisterInterval);
     if (stationList) {

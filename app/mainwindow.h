@@ -61,6 +61,9 @@ struct MainWindowStart {
     xplatform* notifier = nullptr;
     InstallMode installMode;
     QSettings* settings = nullptr;
+    // The settings file this user cannot read (the store is then one of
+    // this run alone), said at start; empty when it was read.
+    QString unreadableSettings;
 };
 
 // One connection the window made, as a test or a trace may list it: the
@@ -163,6 +166,9 @@ public Q_SLOTS:
     void OpenFirstMenu();
     void ShowLiveWindow();
     void ChooseStations();
+    // The station editor on the current station (the panel's request, for a
+    // station without an address).
+    void EditCurrentStation();
     void AddEditor();
     void SelectAudioIO();
     void SelectVideoIO();
@@ -259,6 +265,8 @@ private:
     QAction* ToolsAction(const UploadService& service) const;
     void SetOwnPresence(int value);
     void HandOverFinished(QByteArray message);
+    // A settings file this user cannot read is said, by its name.
+    void TellUnreadableSettings();
     // Connects signal to slot with type (a null end makes no connection)
     // and records the connection, made or not.
     template <typename Sender, typename Signal, typename Receiver, typename Slot>

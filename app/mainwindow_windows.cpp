@@ -95,6 +95,11 @@ void MainWindow::ChooseStations()
     stationList->show();
 }
 
+void MainWindow::EditCurrentStation()
+{
+    stationList->EditStationAt(stationList->currentPhonebook, stationList->currentStation);
+}
+
 void MainWindow::SelectAudioIO()
 {
     audioChooser->show();

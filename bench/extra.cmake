@@ -64,6 +64,15 @@ foreach(name bench_hostloop bench_flood)
   endif()
 endforeach()
 
+# bench_sipflood floods the SIP port with the tests' SIP flood.
+if(TARGET bench_sipflood)
+  if(TARGET test_support)
+    target_link_libraries(bench_sipflood PRIVATE test_support)
+  else()
+    set_target_properties(bench_sipflood PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
+endif()
+
 # bench_h264encoder runs the encoder session on the video tests' pictures
 # and compares it with bare libx264 and with ffmpeg.
 if(TARGET bench_h264encoder)

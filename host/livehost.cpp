@@ -11,6 +11,7 @@
 #include "host/links/addressresolve.h"
 #include "host/services/serviceendpoints.h"
 #include "host/useragent.h"
+#include "host/userquestion/userquestion.h"
 
 #include <QMetaObject>
 
@@ -208,6 +209,7 @@ void CLiveLib::StartEngine(int mode)
         LiveLibSetParam(&engine, ParamClearMode, stationProfile.clearMode);
         LiveLibSetParam(&engine, ParamSipTransport, sipTransport);
         LiveLibSetParam(&engine, ParamSipTlsAnyCertificate, sipTlsAnyCertificate ? 1 : 0);
+        LiveLibSetParam(&engine, ParamSipRefuseDirectCalls, refuseDirectCalls ? 1 : 0);
         LiveLibSetParam(&engine, ParamSipDscp, sipDscp);
         LiveLibSetParam(&engine, ParamSipSessionExpires, sessionTimer);
         LiveLibSetParam(&engine, ParamSipKeepAliveSeconds, sipKeepAliveSeconds);
@@ -372,6 +374,22 @@ void CLiveLib::LinkTakesHeldStation()
     profileHeld = false;
     StationProfile chosen = heldProfile;
     NewProfile(&chosen);
+}
+
+bool CLiveLib::LinkTakesOtherPort(int wished, int other)
+{
+    UserQuestion question;
+    question.icon = UserQuestion::Icon::Warning;
+    question.title = tr("Port in use");
+    question.text = tr("Port %1 is in use by another program.\n"
+                       "The studio sends its audio to port %1: on another port it does not arrive unless the "
+                       "studio sends there too.\n\n"
+                       "Close the other program and press again, or listen on port %2.")
+                        .arg(wished)
+                        .arg(other);
+    question.cancelButton = true;
+    question.buttons << tr("Listen on port %1").arg(other);
+    return AskUser(question) == 1;
 }
 
 bool CLiveLib::LinkPlayerPlays() const

@@ -309,6 +309,9 @@ public:
         sipKeepAliveSeconds = keepAliveSeconds;
         sipRegisterSeconds = registerSeconds;
     }
+    // on: a SIP call that did not come through the registrar is refused 403
+    // (ParamSipRefuseDirectCalls); off, it rings, marked.
+    void SetRefuseDirectCalls(bool on) { refuseDirectCalls = on; }
 
     // The link as the panel shows it.
     int LinkState() const { return call_.Status().State(); } // a LiveLinkState
@@ -341,6 +344,9 @@ public:
     int RecordSeconds() const { return recorder_.RecordSeconds(); }
     // Why the last recording could not start or ended with problems.
     const QString& RecordProblem() const { return recorder_.RecordProblem(); }
+    // Audio cannot start for want of a sound server or of its devices: the
+    // words for the user (first line: the short form), or empty.
+    QString AudioAbsence() const { return audio_.AbsenceText(); }
     // The current recorder's file, empty without a recorder.
     QString RecordingFileName() const override { return recorder_.RecordingFileName(); }
     HostRecorder& Recorder() { return recorder_; }
@@ -496,6 +502,7 @@ private:
     void LinkEndsMutedMic() override;
     void LinkTakesHeldStation() override;
     bool LinkPlayerPlays() const override;
+    bool LinkTakesOtherPort(int wished, int other) override;
     QSettings* LinkSettingsStore() const override { return settingsStore; }
     const EngineText& LinkRelayUser() const override { return relayUser; }
     const QByteArray& LinkDefaultSipServer() const override { return defaultSipServer; }
@@ -572,6 +579,7 @@ private:
     QString callForwardNumber;
     QString callForwardOffNumber;
     bool sipTlsAnyCertificate = false; // ParamSipTlsAnyCertificate: accept a self-signed registrar
+    bool refuseDirectCalls = false;    // ParamSipRefuseDirectCalls
     bool subscribePresence = false;
     bool autoAnswer = false;
     int32_t rtpTimeOut = 0;

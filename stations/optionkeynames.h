@@ -55,6 +55,7 @@ constexpr char SipRegisterInterval[] = "Options/SipRegisterInterval";
 constexpr char SipDscp[] = "Options/SipDscp";
 constexpr char RtpDscp[] = "Options/RtpDscp";
 constexpr char SipTlsAnyCertificate[] = "Options/SipTlsAnyCertificate";
+constexpr char RefuseDirectCalls[] = "Options/RefuseDirectCalls";
 constexpr char RtpTimeOut[] = "Options/RtpTimeOut";
 constexpr char LanguageSet[] = "Options/LanguageSet";
 constexpr char FadeType[] = "Options/FadeType";

@@ -83,6 +83,7 @@ const OptionKey kOptionKeys[] = {
     Number(OptionsKey::SipDscp, &V::sipDscp, L::Read, W::No, kProv),
     Number(OptionsKey::RtpDscp, &V::rtpDscp, L::Read, W::No, kProv),
     Flag(OptionsKey::SipTlsAnyCertificate, &V::sipTlsAnyCertificate, L::Read, W::Ok, kProv),
+    Flag(OptionsKey::RefuseDirectCalls, &V::refuseDirectCalls, L::Read, W::Ok, kNoProv),
     Number(OptionsKey::RtpTimeOut, &V::rtpTimeOut, L::Read, W::Unchanged, kProv),
     Number(OptionsKey::LanguageSet, &V::languageSet, L::Read, W::Ok, kNoProv),
     Number(OptionsKey::FadeType, &V::fadeType, L::Read, W::Ok, kNoProv),

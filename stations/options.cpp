@@ -116,6 +116,7 @@ std::vector<FlagField> FlagFields(Ui::Options* ui, const QWidget* dialog)
         {ui->AutoLoadPhonebook, &V::pbAutoLoad},
         {ui->autoanswer, &V::autoAnswer},
         {ui->sipTlsAnyCertificate, &V::sipTlsAnyCertificate},
+        {ui->refuseDirectCalls, &V::refuseDirectCalls},
         {ui->presence, &V::presence},
     };
     // The upload services' switches, one a listed service.

@@ -59,6 +59,9 @@ struct OptionValues {
     // SIP over TLS accepts any registrar certificate (self-signed
     // registrars); off, the certificate is verified.
     bool sipTlsAnyCertificate = false;
+    // A SIP call that did not come through the provider the station
+    // registers with is refused (403); off, it rings, marked as such.
+    bool refuseDirectCalls = false;
     int loggingLevel = 0, logKeeping = 0;
     int languageSet = 31; // the toolkit's language number; 0 the system language
     int fadeType = 0;

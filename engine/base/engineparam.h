@@ -48,9 +48,13 @@ enum EngineParam : int32_t {
     // the seconds a registration asks for (0 the default).
     ParamSipKeepAliveSeconds = 22,
     ParamSipRegisterSeconds = 23,
+    // SIP context: a flag; an incoming call that did not come through the
+    // provider the account registers with is refused 403 (off: it rings,
+    // marked). Stored and replayed.
+    ParamSipRefuseDirectCalls = 24,
 };
 
-constexpr int32_t kEngineParamCount = 24;
+constexpr int32_t kEngineParamCount = 25;
 constexpr int32_t kSipKeepAliveOff = -1;
 
 // Values of ParamSipTransport.

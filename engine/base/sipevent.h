@@ -66,6 +66,10 @@ constexpr int32_t kSipCertificateExpired = -4;
 // fresh challenge (401 or 407 without "stale"), which the port does not
 // answer again. The event's text keeps the response's status and phrase.
 constexpr int32_t kSipCredentialsRefused = -5;
+// An incoming call (SipCallInvite) that did not come through the provider
+// the account registers with: its INVITE came from another address than
+// the registrar answers from (or nothing is registered).
+constexpr int32_t kSipCallDirect = -16;
 constexpr int32_t kSipNoEvent = -1;    // the whole code of a poll without an event
 
 // Whether a registration that held and then failed with this status is made

@@ -453,7 +453,8 @@ int32_t LiveLibApplySettings(LiveLib** cell, EngineSettings* settings)
             static const int32_t replayed[] = {
                 ParamSipTransport, ParamSipIpv6, ParamSipOwnDomain, ParamSipDscp, ParamSipDnsSrv,
                 ParamSipSessionExpires, ParamSipDnsCache, ParamSipAcceptReinvite, ParamClearMode,
-                ParamSipTlsAnyCertificate, ParamSipKeepAliveSeconds, ParamSipRegisterSeconds};
+                ParamSipTlsAnyCertificate, ParamSipKeepAliveSeconds, ParamSipRegisterSeconds,
+                ParamSipRefuseDirectCalls};
             for (int32_t code : replayed)
                 LinkSipSetParam(lib->sip, code, lib->sipParams[code]);
             const bool symmetric = !settings->profile || settings->profile->answerMode != kStationAnswerOwnFormat;

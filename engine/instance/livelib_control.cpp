@@ -54,7 +54,7 @@ void LiveLibSetParam(LiveLib** cell, int32_t code, int32_t value)
     switch (code) {
     case ParamSipTransport: case ParamSipIpv6: case ParamSipOwnDomain: case ParamSipDscp: case ParamSipDnsSrv:
     case ParamSipSessionExpires: case ParamSipDnsCache: case ParamSipAcceptReinvite: case ParamSipTlsAnyCertificate:
-    case ParamSipKeepAliveSeconds: case ParamSipRegisterSeconds:
+    case ParamSipKeepAliveSeconds: case ParamSipRegisterSeconds: case ParamSipRefuseDirectCalls:
         lib->sipParams[code] = value;
         if (lib->sip)
             LinkSipSetParam(lib->sip, code, value);

@@ -3,6 +3,8 @@
 #include "engine/base/trace.h"
 #include "engine/signalling/rovad.h"
 
+#include <arpa/inet.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +109,60 @@ void SendNotify(Rovad* r, int32_t dialog)
     r->port->ops->notify(r->port->impl, dialog, kPidfType, body);
 }
 
+// Whether an address text names the same IP as another (IPv6 with or
+// without brackets); false for names, which are not looked up.
+bool SameAddressText(const char* a, const char* b)
+{
+    auto parse = [](const char* text, unsigned char out[16], int* family) {
+        char bare[INET6_ADDRSTRLEN + 2] = {};
+        size_t n = std::strlen(text);
+        if (n >= 2 && text[0] == '[' && text[n - 1] == ']') {
+            ++text;
+            n -= 2;
+        }
+        if (n >= sizeof(bare))
+            return false;
+        std::memcpy(bare, text, n);
+        if (inet_pton(AF_INET, bare, out) == 1) {
+            *family = AF_INET;
+            return true;
+        }
+        if (inet_pton(AF_INET6, bare, out) == 1) {
+            // An IPv4 address as a dual-stack socket writes it is that address.
+            static const unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+            if (std::memcmp(out, kMapped, sizeof(kMapped)) == 0) {
+                std::memmove(out, out + 12, 4);
+                *family = AF_INET;
+                return true;
+            }
+            *family = AF_INET6;
+            return true;
+        }
+        return false;
+    };
+    unsigned char ba[16] = {}, bb[16] = {};
+    int fa = 0, fb = 0;
+    return a && b && parse(a, ba, &fa) && parse(b, bb, &fb) && fa == fb &&
+           std::memcmp(ba, bb, fa == AF_INET ? 4 : 16) == 0;
+}
+
+// Whether a SUBSCRIBE naming a watched station in its From came from that
+// station: anyone can write any From, so it must have come through the
+// provider the account registers with (which vouches for its users), or
+// straight from the address the station's own SIP address names.
+bool CameFromTheStation(const presence* entry, const SipEvent* e)
+{
+    if (e->fromRegistrar)
+        return true;
+    char host[kSipUriSize];
+    HostOf(entry->user, host, sizeof(host));
+    return e->sourceAddress[0] && SameAddressText(host, e->sourceAddress);
+}
+
+// A subscriber to the own presence is a watched station, as the host's
+// list names them, and only the station itself: presence off (no list)
+// refuses every SUBSCRIBE, and nobody else ever takes a place, so strangers
+// cannot fill anything.
 void HandleIncomingSubscribe(Rovad* r, const SipEvent* e)
 {
     SubscriptionList* list = &r->subscriptions;
@@ -114,38 +170,20 @@ void HandleIncomingSubscribe(Rovad* r, const SipEvent* e)
     for (int32_t i = 0; i < list->count && !match; ++i)
         if (SameUri(list->entries[i].user, e->fromUri))
             match = &list->entries[i];
-    char host[kSipUriSize];
-    HostOf(e->fromUri, host, sizeof(host));
-    const bool ownDomain = host[0] && r->ownDomain[0] && strcasecmp(host, r->ownDomain) == 0;
-    const int32_t dialog = e->dialogId;
-    int watcher = -1;
-    for (int i = 0; i < kPresenceWatcherSlots; ++i)
-        if (r->watchers.dialog[i] == dialog)
-            watcher = i;
-    if (!match && !ownDomain && watcher < 0) {
-        TraceLog(1, "Refused presence subscription from %s", e->fromUri);
+    const char* why = list->count == 0 ? "presence is off"
+                      : !match        ? "not a watched station"
+                      : !CameFromTheStation(match, e) ? "not sent by the station nor through the provider"
+                                                      : nullptr;
+    if (why) {
+        TraceLog(1, "Refused presence subscription from %s (%s): %s", e->fromUri,
+                 e->sourceAddress[0] ? e->sourceAddress : "?", why);
         r->port->ops->answerSubscribe(r->port->impl, e->transactionId, 403);
         return;
     }
-    if (!match && watcher < 0) {
-        for (int i = 0; i < kPresenceWatcherSlots && watcher < 0; ++i)
-            if (r->watchers.dialog[i] == 0)
-                watcher = i;
-        if (watcher < 0) {
-            TraceLog(1, "Refused presence subscription from %s: too many watchers", e->fromUri);
-            r->port->ops->answerSubscribe(r->port->impl, e->transactionId, 403);
-            return;
-        }
-    }
     r->port->ops->answerSubscribe(r->port->impl, e->transactionId, 200);
     const bool ending = e->expires == 0;
-    if (match) {
-        match->notifyDialog = ending ? 0 : dialog;
-        match->notifyPending = ending ? 0 : -1;
-    } else {
-        r->watchers.dialog[watcher] = ending ? 0 : dialog;
-        r->watchers.pending[watcher] = ending ? 0 : -1;
-    }
+    match->notifyDialog = ending ? 0 : e->dialogId;
+    match->notifyPending = ending ? 0 : -1;
 }
 
 // Local name of the tag starting at p (just after '<'), into out.
@@ -306,15 +344,6 @@ int32_t SubscriptionListNotifyNext(SubscriptionList* list)
             return i;
         }
     }
-    if (!r)
-        return -1;
-    for (int i = 0; i < kPresenceWatcherSlots; ++i) {
-        if (r->watchers.dialog[i] && r->watchers.pending[i] < 0) {
-            r->watchers.pending[i] = 0;
-            SendNotify(r, r->watchers.dialog[i]);
-            return list->count + i;
-        }
-    }
     return -1;
 }
 
@@ -392,9 +421,6 @@ void RovadSetPresence(Rovad* r, int32_t state)
     r->ownPresence = state;
     for (int32_t i = 0; i < r->subscriptions.count; ++i)
         r->subscriptions.entries[i].notifyPending = -1;
-    for (int i = 0; i < kPresenceWatcherSlots; ++i)
-        if (r->watchers.dialog[i])
-            r->watchers.pending[i] = -1;
 }
 
 void RovadSendSubscriptions(Rovad* r)
@@ -482,9 +508,6 @@ void PresenceHandleEvent(Rovad* r, const SipEvent* e)
         for (int32_t i = 0; i < r->subscriptions.count; ++i)
             if (r->subscriptions.entries[i].notifyDialog == e->dialogId)
                 r->subscriptions.entries[i].notifyDialog = 0;
-        for (int i = 0; i < kPresenceWatcherSlots; ++i)
-            if (r->watchers.dialog[i] == e->dialogId)
-                r->watchers.dialog[i] = 0;
         break;
     default:
         break;

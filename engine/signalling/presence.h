@@ -36,9 +36,11 @@ int32_t RovadEndSubscription(Rovad* rovad, presence* entry);
 
 // --- The context's presence ---------------------------------------------------------
 // Acts on a presence event of the port (types 30 to 45): answers incoming
-// SUBSCRIBEs (200 for the subscription list's users and the own domain, 403
-// for everybody else), marks subscriptions active on their 2xx and reads
-// NOTIFY bodies into the shown states.
+// SUBSCRIBEs (200 for a user of the subscription list whose SUBSCRIBE came
+// through the registrar or from the address the user's host names; 403 for
+// everybody else, and for everybody while the list is empty: presence off),
+// marks subscriptions active on their 2xx and reads NOTIFY bodies into the
+// shown states.
 void PresenceHandleEvent(Rovad* rovad, const SipEvent* event);
 
 // --- PIDF ---------------------------------------------------------------------------

@@ -1,7 +1,8 @@
 // The presence records the SIP user agent embeds (rovad.h): the list of
-// watched stations with their subscriptions, and the subscribers to the own
-// presence that are not in that list. presence.h keeps them; the agent only
-// holds them, so it includes this header and not presence.h.
+// watched stations with their subscriptions (and their subscriptions to the
+// own presence: only a watched station may subscribe to it). presence.h
+// keeps them; the agent only holds them, so it includes this header and not
+// presence.h.
 //
 // Runs on the host's GUI thread inside the user agent's calls. Entries point
 // into the context's owned copies of the names and are always replaced or
@@ -18,12 +19,4 @@ struct SubscriptionList {
     presence* entries;          // owned
     int32_t count;
     Rovad* owner;
-};
-
-// Subscribers to the own presence that are not in the subscription list
-// (own-domain users): their dialogs and pending flags.
-constexpr int kPresenceWatcherSlots = 32;
-struct PresenceWatchers {
-    int32_t dialog[kPresenceWatcherSlots];   // 0 = free slot
-    int32_t pending[kPresenceWatcherSlots];  // below 0: a NOTIFY is due
 };

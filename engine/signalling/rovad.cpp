@@ -372,6 +372,7 @@ void RovadSetParam(Rovad* r, int32_t code, int32_t value)
     case ParamSipTlsAnyCertificate: r->tlsAnyCertificate = value ? 1 : 0; break;
     case ParamSipKeepAliveSeconds: r->keepAliveSeconds = value; break;
     case ParamSipRegisterSeconds: r->registerSeconds = value; break;
+    case ParamSipRefuseDirectCalls: r->refuseDirectCalls = value ? 1 : 0; break;
     default: break;
     }
 }

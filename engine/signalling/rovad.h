@@ -138,7 +138,6 @@ struct Rovad {
     int32_t dnsCache;
     int32_t acceptReinvite;              // 1 answer re-INVITEs 200, 0 decline them 603
     SubscriptionList subscriptions;
-    PresenceWatchers watchers;           // accepted SUBSCRIBEs not in the subscription list
     SipPort* port;                       // owned
     char peerText[kRovadTextSize];       // the callee's URI or the caller's name
     char eventText[kSipEventTextSize];   // the text of the last event polled
@@ -153,6 +152,7 @@ struct Rovad {
     int32_t transport;                   // kSipOverUdp or kSipOverTcp
     int32_t secure;                      // 1 TLS
     int32_t tlsAnyCertificate;           // 1: accept any server certificate (self-signed registrars)
+    int32_t refuseDirectCalls;           // 1: refuse 403 a call that did not come through the registrar
     int32_t ipv6;
     int32_t useOwnDomain;
     int32_t answerMode;                  // kAnswerForceOwn, kAnswerOwnBothWays, kAnswerSymmetric

@@ -222,10 +222,46 @@ static void AnswerWithSdp(Rovad* r, int32_t transaction, const SipEvent* e)
     Port(r)->ops->answerCall(Port(r)->impl, transaction, 200, &message);
 }
 
+// Who calls, as the reporter sees it: the name the caller gives (its
+// display name, else its user) and beside it the address the call really
+// came from, which no From header can change.
+static void CallerText(Rovad* r, const SipEvent* e)
+{
+    char name[kRovadTextSize];
+    const bool emptyQuoted = std::strcmp(e->fromDisplay, "\"\"") == 0;
+    if (e->fromDisplay[0] && !emptyQuoted)
+        SipCopyClean(name, sizeof(name), e->fromDisplay);
+    else if (e->fromUser[0])
+        SipCopyClean(name, sizeof(name), e->fromUser);
+    else
+        CopyField(name, sizeof(name), "Unknown");
+    if (!e->sourceAddress[0] || !SipTextIsClean(e->sourceAddress)) {
+        CopyField(r->peerText, sizeof(r->peerText), name);
+        return;
+    }
+    // The address always shows: a name too long for both is cut, not the address.
+    const int room = int(sizeof(r->peerText)) - int(std::strlen(e->sourceAddress)) - 4;
+    if (room <= 0) {
+        CopyField(r->peerText, sizeof(r->peerText), e->sourceAddress);
+        return;
+    }
+    std::snprintf(r->peerText, sizeof(r->peerText), "%.*s (%s)", room, name, e->sourceAddress);
+}
+
 int32_t HandleIncomingCall(Rovad* r, SipEvent* e)
 {
     if (r->inCall) {
         Port(r)->ops->answerCall(Port(r)->impl, e->transactionId, 486, nullptr);
+        return -1;
+    }
+    // Anyone who reaches the port can write any name in its From: a call
+    // that did not come through the provider the account registers with
+    // is marked as such, or refused when the reporter asked for that.
+    const bool direct = !e->fromRegistrar;
+    if (direct && r->refuseDirectCalls) {
+        TraceLog(1, "Refused a call from %s that did not come through the registrar",
+                 e->sourceAddress[0] ? e->sourceAddress : "?");
+        Port(r)->ops->answerCall(Port(r)->impl, e->transactionId, 403, nullptr);
         return -1;
     }
     r->inviteTransaction = e->transactionId;
@@ -235,13 +271,8 @@ int32_t HandleIncomingCall(Rovad* r, SipEvent* e)
     CopyField(r->inviteAllow, sizeof(r->inviteAllow), e->allow);
     Port(r)->ops->answerCall(Port(r)->impl, e->transactionId, 180, nullptr);
     SdpClearJitterProfiles(&r->negotiation);
-    const bool emptyQuoted = std::strcmp(e->fromDisplay, "\"\"") == 0;
-    if (e->fromDisplay[0] && !emptyQuoted)
-        SipCopyClean(r->peerText, sizeof(r->peerText), e->fromDisplay);
-    else if (e->fromUser[0])
-        SipCopyClean(r->peerText, sizeof(r->peerText), e->fromUser);
-    else
-        CopyField(r->peerText, sizeof(r->peerText), "Unknown");
+    CallerText(r, e);
+    e->status = direct ? kSipCallDirect : kSipNoStatus;
 
     SdpPeerMedia peer{};
     const SdpReadStatus read = e->bodyLength > 0

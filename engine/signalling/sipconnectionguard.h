@@ -5,16 +5,34 @@
 // once each time it is called, for ever (the listening socket stays ready),
 // while media sockets and files can no longer be opened at all.
 //
-// So, on the stack's own threads only: a connection accepted while fewer
-// than a reserve of descriptors remains free is closed at once (the peer
-// sees it end; the backlog drains, nothing waits), and an accept that fails
-// for want of descriptors is said once and followed by a short pause, so
-// the stack's loop never spins. Connections the stack holds end when their
-// peer closes them, when they carry what is not SIP, and when they stay
-// idle or half a message (the stack's transport timers, set by the port).
+// So, on the stack's own threads only: every accepted connection is kept
+// in a table (sipinbound.h) with its address, and whether a whole message
+// has come over it. A connection accepted while fewer than a reserve of
+// descriptors remains free, or from an address that already holds its cap,
+// makes room by ending the oldest connection (of any address, or of its
+// own) that never brought a whole message; only when there is none is the
+// newcomer closed at once (the peer sees it end; the backlog drains,
+// nothing waits). A connection that brought one may carry the studio's
+// call and is never ended for room. An accept that fails for want of
+// descriptors is said once and followed by a short pause, so the stack's
+// loop never spins.
 //
-// Threads: the stack's threads mark themselves and accept; the counts are
-// atomics any thread may read.
+// Connections the stack holds end when their peer closes them, when they
+// carry what is not SIP (the stack would stop reading them and so never
+// see their end: they are shut instead, and the stack closes them), and
+// when they stay idle or half a message (the stack's transport timers, set
+// by the port). A connection is ended by shutting it, never by closing a
+// descriptor the stack still holds.
+//
+// The stack's own functions for this are taken over (the C library's
+// accept and close, the stack's parser and its stall of a connection),
+// each handing on to the one it stands for; a connection leaves the table
+// as the stack closes it, so a descriptor in the table is always the
+// connection it names.
+//
+// Threads: the stack's threads mark themselves, accept, parse and close;
+// the table is guarded by a mutex of its own, held only for a look-up or a
+// change; the counts are atomics any thread may read.
 #pragma once
 #include <cstdint>
 
@@ -27,3 +45,7 @@ int64_t SipConnectionReserve(int64_t limit);
 // that failed for it, since the process started.
 int64_t SipConnectionsRefused();
 int64_t SipAcceptsFailed();
+// Connections ended to make room for a newcomer, and connections ended for
+// bringing what is not SIP, since the process started.
+int64_t SipConnectionsMadeRoom();
+int64_t SipConnectionsOfJunk();

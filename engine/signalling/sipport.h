@@ -47,6 +47,10 @@ struct SipEvent {
     char sourceAddress[kSipSourceAddressSize];
     char body[kSipBodySize];
     int32_t bodyLength;                  // -1: a body came but did not fit
+    // An incoming INVITE or SUBSCRIBE: 1 when it came from an address the
+    // registrar the port registers with answered from (through the
+    // provider), 0 when not or when nothing is registered.
+    int32_t fromRegistrar;
 };
 
 // The stack's transports, by their IP protocol numbers.

@@ -326,6 +326,23 @@ void Push(SofiaPort* p, const SipEvent& e)
         RefuseDroppedSubscribe(p, dropped);
 }
 
+void RememberRegistrar(SofiaPort* p, const sockaddr* source)
+{
+    if (!source || FromRegistrar(p, source) || p->registrarAddresses.size() >= kRegistrarAddresses)
+        return;
+    sockaddr_storage a = {};
+    std::memcpy(&a, source, source->sa_family == AF_INET6 ? sizeof(sockaddr_in6) : sizeof(sockaddr_in));
+    p->registrarAddresses.push_back(a);
+}
+
+bool FromRegistrar(const SofiaPort* p, const sockaddr* source)
+{
+    for (const sockaddr_storage& a : p->registrarAddresses)
+        if (SipSameHost(reinterpret_cast<const sockaddr*>(&a), source))
+            return true;
+    return false;
+}
+
 bool IsIncomingRequest(nua_event_t event)
 {
     switch (event) {
@@ -491,7 +508,7 @@ int32_t Start(void* port, const SipStackOptions* options)
     // Requests and call answers name their Allow sets themselves; what the
     // stack accepts besides is SUBSCRIBE, for the own presence.
     nua_set_params(p->nua,
-                   SIPTAG_ALLOW_STR("INVITE, ACK, BYE, OPTIONS, CANCEL, INFO, UPDATE, REFER, NOTIFY, MESSAGE, SUBSCRIBE"),
+                   SIPTAG_ALLOW_STR(kSipAllowedMethods),
                    SIPTAG_SUPPORTED_STR(supported.empty() ? nullptr : supported.c_str()), TAG_END());
     // The stack writes the Contact's display name as it stands, so only a
     // name of tokens and blanks goes there (the From keeps the quoted one).
@@ -541,6 +558,7 @@ void Stop(void* port)
     p->listenPort = 0;
     p->masqueradeAddress.clear();
     p->masqueradePort = 0;
+    p->registrarAddresses.clear();
     for (Credentials& c : p->credentials)
         std::fill(c.password.begin(), c.password.end(), '\0');
     p->credentials.clear();

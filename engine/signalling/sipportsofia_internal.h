@@ -17,6 +17,8 @@
 #include "engine/base/trace.h"
 #include "engine/signalling/sipdialogguard.h"
 #include "engine/signalling/sipeventqueue.h"
+#include "engine/signalling/sipinbound.h"
+#include "engine/signalling/sipstateless.h"
 #include "engine/signalling/sipporttls.h"
 #include "engine/signalling/sipsystemroute.h"
 
@@ -86,6 +88,9 @@ constexpr int64_t kFloodCalmMs = 10000; // this long without a flood ends it
 // requests (a registration refresh: IdleConnectionMs takes the interval
 // asked), and at least two keep-alive intervals.
 constexpr unsigned kIdleConnectionMs = 1860000;
+
+// Registrar addresses a port remembers (a provider answering from a few).
+constexpr size_t kRegistrarAddresses = 8;
 
 struct Credentials {
     std::string user;
@@ -157,6 +162,9 @@ struct SofiaPort {
     int32_t nextId = 1;
     std::vector<sofiaport::Credentials> credentials;
     SipEventQueue events = {};
+    // The addresses the registrar answered the port's registrations from
+    // (the provider's; at most kRegistrarAddresses, the first kept).
+    std::vector<sockaddr_storage> registrarAddresses;
     // Requests counted in the current one-second window, and the flood state.
     int64_t floodWindowStartMs = 0;
     int32_t floodWindowRequests = 0;
@@ -189,6 +197,10 @@ void RememberChallenge(SofiaHandle* h, int status, const sip_t* sip);
 void ResetChallenge(SofiaHandle* h);
 bool CredentialsRefused(const SofiaHandle* h);
 bool ChallengeAnswerable(const SofiaPort* p, const SofiaHandle* h);
+// The registrar's addresses: remembered from its answers, and whether a
+// request came from one of them.
+void RememberRegistrar(SofiaPort* p, const sockaddr* source);
+bool FromRegistrar(const SofiaPort* p, const sockaddr* source);
 // The flood guard: requests from outside any dialog are counted.
 bool IsIncomingRequest(nua_event_t event);
 void CountRequest(SofiaPort* p);

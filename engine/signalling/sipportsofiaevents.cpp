@@ -155,6 +155,8 @@ void RegisterAnswered(StackEvent& s)
         ResetChallenge(s.h);
         s.h->registrationFailed = false;
         s.e.type = SipRegistrationSuccess;
+        if (s.status == s.e.status)
+            RememberRegistrar(s.p, s.source);
     } else {
         s.e.type = SipRegistrationFailure;
     }
@@ -454,6 +456,13 @@ void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, Sof
     if ((response && sip && sip->sip_status) || (event == nua_i_invite && sip))
         held.reset(new HeldResponse(nua));
     s.source = held ? held->Source() : nullptr;
+    // A SUBSCRIBE's event is saved by its handler, to be answered later:
+    // its source is read from the request the stack is delivering.
+    if (event == nua_i_subscribe && sip) {
+        msg_t* request = nua_current_request(nua);
+        const su_addrinfo_t* from = request ? msg_addrinfo(request) : nullptr;
+        s.source = from && from->ai_family != 0 ? from->ai_addr : nullptr;
+    }
     if (s.source) {
         const void* bytes = s.source->sa_family == AF_INET6
                                 ? static_cast<const void*>(&reinterpret_cast<const sockaddr_in6*>(s.source)->sin6_addr)
@@ -462,6 +471,8 @@ void Callback(nua_event_t event, int status, char const* phrase, nua_t* nua, Sof
         if (!known || !inet_ntop(s.source->sa_family, bytes, s.e.sourceAddress, sizeof s.e.sourceAddress))
             s.e.sourceAddress[0] = '\0';
     }
+    if (event == nua_i_invite || event == nua_i_subscribe)
+        s.e.fromRegistrar = s.source && FromRegistrar(s.p, s.source) ? 1 : 0;
     const bool fromPeer = response && held && held->FromNetwork();
     s.e.status = response ? (fromPeer ? status : kSipNoStatus) : kSipNoStatus;
     std::snprintf(s.e.text, sizeof(s.e.text), "%d %s", status, phrase ? phrase : "");

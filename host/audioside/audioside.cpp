@@ -1,10 +1,14 @@
 #include "host/audioside/audioside.h"
 
+#include "host/audio/coreaudio/pulseconnection.h"
 #include "host/audio/slotblocks.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QTimer>
+
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -147,8 +151,42 @@ void AudioSide::InputIdle()
         running->InputIdle();
 }
 
+QString AudioSide::AbsenceText() const
+{
+    if (AudioSystemOfToken(asioDriver) == AudioSystemAsio)
+        return QString();
+    // The host's texts, translated in its context.
+    const std::shared_ptr<coreaudio::PulseConnection> server = coreaudio::PulseConnection::connect(nullptr);
+    if (!server)
+        return QCoreApplication::translate("CLiveLib", "No sound server was found.\nStart the sound server "
+                                                       "(PulseAudio or PipeWire) and choose the audio devices again.");
+    auto hasDevice = [&server](coreaudio::Direction direction) {
+        std::vector<coreaudio::EndpointInfo> endpoints;
+        if (!server->listEndpoints(direction, &endpoints))
+            return true; // not known: the start's own text says more
+        for (const coreaudio::EndpointInfo& endpoint : endpoints)
+            if (!endpoint.monitor && endpoint.present)
+                return true;
+        return false;
+    };
+    const bool input = hasDevice(coreaudio::Direction::Capture);
+    const bool output = hasDevice(coreaudio::Direction::Render);
+    if (!input && !output)
+        return QCoreApplication::translate("CLiveLib", "No audio devices were found.\nThe sound server has no "
+                                                       "microphone and no output.");
+    if (!input)
+        return QCoreApplication::translate("CLiveLib", "No microphone was found.\nThe sound server has no audio input.");
+    if (!output)
+        return QCoreApplication::translate("CLiveLib", "No audio output was found.\nThe sound server has no output "
+                                                       "device.");
+    return QString();
+}
+
 QString AudioSide::ErrorText() const
 {
+    const QString absent = AbsenceText();
+    if (!absent.isEmpty())
+        return absent;
     // The host's text, translated in its context.
     return QCoreApplication::translate("CLiveLib", "Can not start audio I/O.\nPlease check the sample-rate or "
                                                    "connections.\nInput: %1\nOutput: %2")

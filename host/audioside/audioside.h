@@ -89,8 +89,14 @@ public:
     // The end of a system's streams; an input gone idle.
     void StreamsEnded(AudioSystem system);
     void InputIdle();
-    // "Can not start audio I/O..." naming the two devices.
+    // Why audio did not start, for the user: no sound server or none of
+    // its devices (AbsenceText), else "Can not start audio I/O..." naming
+    // the two devices.
     QString ErrorText() const;
+    // For a system on the sound server (toolkit audio, the Wasapi client):
+    // that no sound server answers, or that it has no microphone or no
+    // output; empty when both are there, or for an ASIO driver.
+    QString AbsenceText() const;
     // While streams are lost: looks whether they can come back.
     void CheckStreams();
     bool Lost() const { return audioLost; }

@@ -153,6 +153,24 @@ void CallControl::FollowReoffer()
     }
 }
 
+bool CallControl::CallBeingTried() const
+{
+    if (!status_.Transmitting())
+        return false;
+    if (linkConnecting)
+        return true;
+    if (!linkOn)
+        return false;
+    const int32_t state = status_.State();
+    // Connecting: the link's sockets are still being opened (a question of
+    // the port may hold it there); calling: the call waits for its answer.
+    if (state == LiveLinkConnecting || state == LiveLinkCalling)
+        return true;
+    // A SIP link sends only once its call is up: registering, ready between
+    // the registration and the call, and answering are all still trying.
+    return session.settings.protocol == ProtocolSip && state >= LiveLinkConnecting && state < LiveLinkLive;
+}
+
 bool CallControl::HasNoDestination() const
 {
     if (session.settings.protocol != ProtocolSip || status_.State() != LiveLinkReady)

@@ -113,6 +113,10 @@ public:
     void DropLink();
     // The link was connected by ConnectLink and not ended since.
     bool LinkOn() const { return linkOn; }
+    // Transmit is on and its call is being set up (registered, placed or
+    // answered) but not up yet: nothing goes on air, and the panel shows the
+    // call being tried rather than the on-air look.
+    bool CallBeingTried() const;
     // The poll: SetPollInterval, then every `ms`; or stopped.
     void StartPoll(int ms);
     void StopPoll();
@@ -159,7 +163,8 @@ public:
     // The LED step of Poll alone.
     void UpdateLinkLed();
     // The return step of Poll: says when nothing has come back from the
-    // peer of a live link for a few seconds, and when it comes again.
+    // peer of a live link for a few seconds, or nothing has come since it
+    // went live, and when it comes again.
     void WatchReturn();
     // The other-source step of Poll: says while another source than the
     // stream a live SIP call holds keeps sending to its media port (the
@@ -248,6 +253,8 @@ private:
     // While an own call waits for its answer: takes the SIP events at once.
     QTimer* answerTimer = nullptr;
     bool linkOn = false;
+    // ConnectLink runs (its window steps and the connect).
+    bool linkConnecting = false;
     bool cueMode = false;
     // The last poll event, the poll interval and the countdowns of the
     // keep-alive and the SIP poll.

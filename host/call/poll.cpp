@@ -118,10 +118,21 @@ void CallControl::WatchReturn()
         returnSilentMs = 0;
         return;
     }
-    // A peer that has never sent (a one-way link) has not gone away.
-    returnHeard = returnHeard || arrived;
-    if (!returnHeard)
+    // A peer that has never sent may be a one-way link, which is legitimate:
+    // the link stays, and the reporter hears once that nothing has come,
+    // and again when something does.
+    if (!returnHeard && !arrived) {
+        returnSilentMs = std::min(returnSilentMs + pollIntervalMs, kReturnMissingMs);
+        if (returnSilentMs >= kReturnMissingMs && !returnMissing) {
+            returnMissing = true;
+            host.CallStateSaid(QString(""), CallNothingReceived);
+        }
         return;
+    }
+    if (!returnHeard) {
+        returnHeard = true;
+        returnSilentMs = 0;
+    }
     returnSilentMs = arrived ? 0 : std::min(returnSilentMs + pollIntervalMs, kReturnMissingMs);
     const bool missing = returnSilentMs >= kReturnMissingMs;
     if (missing == returnMissing)
@@ -318,7 +329,11 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         if (host.CallAutoAnswer()) {
             host.CallStateSaid(text, CallStreamAccepted);
         } else {
-            host.CallNotified(CallNoticeRing, text, ProtocolSip);
+            // The caller's own name proves nothing: a call that did not come
+            // through the provider the station registers with says so.
+            const QString caller =
+                status == kSipCallDirect ? text + QLatin1Char('\n') + tr("Not through your provider: a direct call") : text;
+            host.CallNotified(CallNoticeRing, caller, ProtocolSip);
             host.CallStateSaid(text, CallIncoming);
         }
         break;
@@ -346,6 +361,22 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         case 603: host.CallStateSaid(callee, CallCalleeDeclined); break;
         default: break;
         }
+        break;
+    case SipCallServerFailure:
+        // Said at once rather than after the call's countdown: the call has
+        // ended. Without a response the stack failed on its own, which on a
+        // reachable machine is a refusal of the port (ICMP port unreachable,
+        // or a refused TCP connection).
+        sipCountdownMs = 0;
+        if (status == kSipNoStatus)
+            host.CallStateSaid(tr("The call to %1 was refused: nothing takes calls at that address and port.")
+                                   .arg(link.ServerText()),
+                               CallUnreachable);
+        else
+            host.CallStateSaid(tr("The call to %1 failed: the studio's side answered with error %2.")
+                                   .arg(link.ServerText())
+                                   .arg(status),
+                               CallUnreachable);
         break;
     case SipCallGlobalFailure:
         if (status == 606)
@@ -504,7 +535,9 @@ void CallControl::ReadLevels(int left[4], int right[4])
         left[2] = hold[0];
         right[2] = hold[1];
     }
-    if (status_.Transmitting() || host.CallPlayerPlays()) {
+    // While the call is only being tried nothing goes out: the send meter
+    // stays dark, as the on-air look does.
+    if ((status_.Transmitting() && !CallBeingTried()) || host.CallPlayerPlays()) {
         LiveLibGetSendLevels(&session.engine, hold, peak, 0);
         left[1] = peak[0];
         right[1] = peak[1];

@@ -12,6 +12,8 @@
 #include "host/links/hostlink.h"
 #include "host/session/enginesession.h"
 
+#include <QScopedValueRollback>
+
 namespace {
 
 // The SIP destinations of a station that only waits for calls (any case).
@@ -62,6 +64,9 @@ TransmitAnswer CallControl::Transmit(bool on, bool connect)
 
 QString CallControl::ConnectLink()
 {
+    // The window's steps run the event loop: call states queued by the
+    // press arrive there and see the call tried, not on air.
+    const QScopedValueRollback<bool> connecting(linkConnecting, true);
     if (window)
         window->LinkConnecting();
     StartPoll(kPollMs);

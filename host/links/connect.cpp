@@ -146,7 +146,7 @@ QString HostLink::ConnectOn()
     if (!session.engine)
         return ErrorText(kConnectSipFailed, QString());
     if (!session.settings.server || !session.settings.server[0])
-        return tr("No server address filled in.\nPlease fill in the URL or ip-address at the server field.");
+        return tr("No server address filled in.\nPlease fill in the URL or ip-address in the station's destination field.");
 
     const int32_t protocol = session.settings.protocol;
     // A link to the studio's address plays the first stream that comes and
@@ -348,14 +348,23 @@ QString HostLink::OpenFixedPeer(int32_t protocol, const QList<QHostAddress>& add
     const QHostAddress peer = PreferIpv6(addresses);
     if (peer.isNull())
         return NoFreeServerText();
+    const QHostAddress bindAddress = BindAddressFor(peer.protocol());
+    const int wished = localPort;
+    auto socket = std::make_unique<LinkSocket>();
+    // The studio sends to the station's port: a link on another port hears
+    // nothing of it. Another port is taken only when the reporter chooses
+    // it, asked before the datagram lock is taken.
+    if (!socket->Bind(bindAddress, uint16_t(wished), false)) {
+        const uint16_t other = BindFromPort(*socket, bindAddress, wished + kFixedPortStep, kFixedPortStep);
+        if (other == 0)
+            return tr("Can not open port %1").arg(wished);
+        if (!host.LinkTakesOtherPort(wished, other))
+            return tr("Port %1 is in use by another program.").arg(wished);
+    }
     std::lock_guard<LinkSetLock> changing(datagramLock);
     peerAddress = peer;
-    peerPort = localPort;
-    auto socket = std::make_unique<LinkSocket>();
-    const uint16_t bound = BindFromPort(*socket, BindAddressFor(peer.protocol()), localPort, kFixedPortStep);
-    if (bound == 0)
-        return tr("Can not open port %1").arg(localPort);
-    localPort = bound;
+    peerPort = wished;
+    localPort = socket->LocalPort();
     AddQosFlow(socket.get(), peer);
     socket->AddDestination(peer, uint16_t(peerPort));
     socketSet.push_back(std::move(socket));

@@ -38,6 +38,11 @@ public:
     virtual void LinkTakesHeldStation() = 0;
     // A file plays (the link's end keeps the devices for it).
     virtual bool LinkPlayerPlays() const = 0;
+    // The station's port `wished` is in use by another program: the
+    // reporter is told and chooses; true when the link is to listen on
+    // `other` instead. Asked with no lock of the link held (the question
+    // runs the event loop).
+    virtual bool LinkTakesOtherPort(int wished, int other) = 0;
 
     // The stored options a connect reads.
     virtual QSettings* LinkSettingsStore() const = 0;

@@ -25,7 +25,7 @@ enum LiveLinkState : int32_t {
 };
 
 // UpdateCall's state: every value the call control sends, with the text it
-// carries. The live panel acts on 0 to 12, 14 to 24, 26 to 30, 181, 183 and
+// carries. The live panel acts on 0 to 12, 14 to 24, 26 to 34, 181, 183 and
 // 184; the others reach it without effect.
 enum CallState : int32_t {
     CallIdle = 0,                     // call over, declined, cancelled; transmit off
@@ -61,6 +61,8 @@ enum CallState : int32_t {
     CallOtherSourceSending = 30,      // another source than the stream a SIP call holds keeps sending to its port
     CallOtherSourceGone = 31,         // it stopped after CallOtherSourceSending
     CallEndedByPeer = 32,             // after CallIdle: the peer hung up (text: the station line's words)
+    CallNothingReceived = 33,         // a live link's peer has sent nothing since it went live; the link stays
+    CallUnreachable = 34,             // the call could not reach the peer: nothing takes calls at its port (text: why)
     CallServerNotFound = 181,         // registration failure without a response
     CallRegistrationKeepsFailing = 182, // third and later registration failures
     // A registration that held has failed and is being sent again by itself;

@@ -253,6 +253,20 @@ T("SIP over TLS: accept any registrar certificate (the certificate is not checke
   "SIP su TLS: accetta qualsiasi certificato del registrar (senza verifica)",
   "SIP via TLS: elk registrar-certificaat accepteren (zonder controle)",
   "SIP sobre TLS: aceitar qualquer certificado do registrar (sem verificação)")
+T("Refuse SIP calls that do not come through your provider",
+  "SIP-Anrufe abweisen, die nicht über Ihren Anbieter kommen",
+  "Rechazar las llamadas SIP que no lleguen a través de su proveedor",
+  "Refuser les appels SIP qui ne passent pas par votre fournisseur",
+  "Rifiuta le chiamate SIP che non arrivano tramite il tuo provider",
+  "SIP-oproepen weigeren die niet via uw provider binnenkomen",
+  "Recusar chamadas SIP que não chegam através do seu fornecedor")
+T("Not through your provider: a direct call",
+  "Nicht über Ihren Anbieter: ein direkter Anruf",
+  "No a través de su proveedor: una llamada directa",
+  "Pas par votre fournisseur : un appel direct",
+  "Non tramite il tuo provider: una chiamata diretta",
+  "Niet via uw provider: een directe oproep",
+  "Não através do seu fornecedor: uma chamada direta")
 T("Use extra identities for incoming calls", "Zusätzliche Identitäten für eingehende Anrufe verwenden", "Usar identidades adicionales para llamadas entrantes", "Utiliser des identités supplémentaires pour les appels entrants", "Usa identità aggiuntive per le chiamate in arrivo", "Extra identiteiten gebruiken voor inkomende oproepen", "Usar identidades adicionais para chamadas recebidas")
 T("New", "Neu", "Nueva", "Nouvelle", "Nuova", "Nieuw", "Nova")
 T("<html><head/><body><p>server<span style=\" color:#ff0000;\">*</span></p></body></html>",
@@ -1193,3 +1207,96 @@ T("Incoming call", "Eingehender Anruf", "Llamada entrante", "Appel entrant", "Ch
 C("choosestation", "&Edit", "&Bearbeiten", "&Editar", "&Modifier", "&Modifica", "&Bewerken", "&Editar")
 C("choosestation", "&Remove", "&Entfernen", "&Quitar", "&Retirer", "&Rimuovi", "&Verwijderen", "&Remover")
 C("choosestation", "&Update", "&Aktualisieren", "&Actualizar", "&Mettre à jour", "&Aggiorna", "&Bijwerken", "&Atualizar")
+# The sound server's absence, a port taken by another program, the call's
+# notices and the settings file another user owns.
+T("No sound server was found.\nStart the sound server (PulseAudio or PipeWire) and choose the audio devices again.",
+  "Kein Soundserver gefunden.\nStarten Sie den Soundserver (PulseAudio oder PipeWire) und wählen Sie die Audiogeräte erneut.",
+  "No se ha encontrado ningún servidor de sonido.\nInicie el servidor de sonido (PulseAudio o PipeWire) y vuelva a elegir los dispositivos de audio.",
+  "Aucun serveur de son trouvé.\nDémarrez le serveur de son (PulseAudio ou PipeWire) et choisissez à nouveau les périphériques audio.",
+  "Nessun server audio trovato.\nAvvia il server audio (PulseAudio o PipeWire) e scegli di nuovo i dispositivi audio.",
+  "Geen geluidsserver gevonden.\nStart de geluidsserver (PulseAudio of PipeWire) en kies de audioapparaten opnieuw.",
+  "Não foi encontrado nenhum servidor de som.\nInicie o servidor de som (PulseAudio ou PipeWire) e escolha novamente os dispositivos de áudio.")
+T("No audio devices were found.\nThe sound server has no microphone and no output.",
+  "Keine Audiogeräte gefunden.\nDer Soundserver hat weder Mikrofon noch Ausgang.",
+  "No se ha encontrado ningún dispositivo de audio.\nEl servidor de sonido no tiene micrófono ni salida.",
+  "Aucun périphérique audio trouvé.\nLe serveur de son n'a ni micro ni sortie.",
+  "Nessun dispositivo audio trovato.\nIl server audio non ha né microfono né uscita.",
+  "Geen audioapparaten gevonden.\nDe geluidsserver heeft geen microfoon en geen uitgang.",
+  "Não foi encontrado nenhum dispositivo de áudio.\nO servidor de som não tem microfone nem saída.")
+T("No microphone was found.\nThe sound server has no audio input.",
+  "Kein Mikrofon gefunden.\nDer Soundserver hat keinen Audioeingang.",
+  "No se ha encontrado ningún micrófono.\nEl servidor de sonido no tiene entrada de audio.",
+  "Aucun micro trouvé.\nLe serveur de son n'a pas d'entrée audio.",
+  "Nessun microfono trovato.\nIl server audio non ha ingressi audio.",
+  "Geen microfoon gevonden.\nDe geluidsserver heeft geen audio-ingang.",
+  "Não foi encontrado nenhum microfone.\nO servidor de som não tem entrada de áudio.")
+T("No audio output was found.\nThe sound server has no output device.",
+  "Kein Audioausgang gefunden.\nDer Soundserver hat kein Ausgabegerät.",
+  "No se ha encontrado ninguna salida de audio.\nEl servidor de sonido no tiene dispositivo de salida.",
+  "Aucune sortie audio trouvée.\nLe serveur de son n'a pas de périphérique de sortie.",
+  "Nessuna uscita audio trovata.\nIl server audio non ha dispositivi di uscita.",
+  "Geen audio-uitgang gevonden.\nDe geluidsserver heeft geen uitvoerapparaat.",
+  "Não foi encontrada nenhuma saída de áudio.\nO servidor de som não tem dispositivo de saída.")
+T("Port in use", "Port belegt", "Puerto en uso", "Port occupé", "Porta in uso", "Poort in gebruik", "Porta em uso")
+T("Port %1 is in use by another program.\nThe studio sends its audio to port %1: on another port it does not arrive unless the studio sends there too.\n\nClose the other program and press again, or listen on port %2.",
+  "Port %1 wird von einem anderen Programm belegt.\nDas Studio sendet seinen Ton an Port %1: Auf einem anderen Port kommt er nur an, wenn das Studio auch dorthin sendet.\n\nSchließen Sie das andere Programm und drücken Sie erneut, oder empfangen Sie auf Port %2.",
+  "El puerto %1 está en uso por otro programa.\nEl estudio envía su audio al puerto %1: a otro puerto no llega, salvo que el estudio también envíe allí.\n\nCierre el otro programa y vuelva a pulsar, o escuche en el puerto %2.",
+  "Le port %1 est utilisé par un autre programme.\nLe studio envoie son audio sur le port %1 : sur un autre port, il n'arrive que si le studio y envoie aussi.\n\nFermez l'autre programme et appuyez à nouveau, ou écoutez sur le port %2.",
+  "La porta %1 è usata da un altro programma.\nLo studio invia il suo audio alla porta %1: su un'altra porta non arriva, a meno che lo studio non invii anche lì.\n\nChiudi l'altro programma e premi di nuovo, oppure ascolta sulla porta %2.",
+  "Poort %1 wordt door een ander programma gebruikt.\nDe studio stuurt zijn audio naar poort %1: op een andere poort komt die alleen aan als de studio ook daarheen stuurt.\n\nSluit het andere programma en druk opnieuw, of luister op poort %2.",
+  "A porta %1 está a ser usada por outro programa.\nO estúdio envia o seu áudio para a porta %1: noutra porta só chega se o estúdio também enviar para lá.\n\nFeche o outro programa e carregue novamente, ou escute na porta %2.")
+T("Listen on port %1", "Auf Port %1 empfangen", "Escuchar en el puerto %1", "Écouter sur le port %1", "Ascolta sulla porta %1", "Luisteren op poort %1", "Escutar na porta %1")
+T("Port %1 is in use by another program.",
+  "Port %1 wird von einem anderen Programm belegt.",
+  "El puerto %1 está en uso por otro programa.",
+  "Le port %1 est utilisé par un autre programme.",
+  "La porta %1 è usata da un altro programma.",
+  "Poort %1 wordt door een ander programma gebruikt.",
+  "A porta %1 está a ser usada por outro programa.")
+T("The call to %1 was refused: nothing takes calls at that address and port.",
+  "Der Anruf bei %1 wurde abgewiesen: Unter dieser Adresse und diesem Port nimmt nichts Anrufe an.",
+  "La llamada a %1 fue rechazada: nada acepta llamadas en esa dirección y puerto.",
+  "L'appel vers %1 a été refusé : rien ne prend d'appels à cette adresse et sur ce port.",
+  "La chiamata a %1 è stata rifiutata: a quell'indirizzo e porta nessuno accetta chiamate.",
+  "De oproep naar %1 is geweigerd: op dat adres en die poort neemt niets oproepen aan.",
+  "A chamada para %1 foi recusada: nada aceita chamadas nesse endereço e porta.")
+T("The call to %1 failed: the studio's side answered with error %2.",
+  "Der Anruf bei %1 ist fehlgeschlagen: Die Seite des Studios antwortete mit Fehler %2.",
+  "La llamada a %1 falló: el lado del estudio respondió con el error %2.",
+  "L'appel vers %1 a échoué : le côté studio a répondu par l'erreur %2.",
+  "La chiamata a %1 non è riuscita: il lato dello studio ha risposto con l'errore %2.",
+  "De oproep naar %1 is mislukt: de kant van de studio antwoordde met fout %2.",
+  "A chamada para %1 falhou: o lado do estúdio respondeu com o erro %2.")
+T("The studio ended the call.", "Das Studio hat den Anruf beendet.", "El estudio finalizó la llamada.", "Le studio a mis fin à l'appel.", "Lo studio ha chiuso la chiamata.", "De studio heeft de oproep beëindigd.", "O estúdio terminou a chamada.")
+# The reason inside "Registration lost (%1)": lower case, as it stands there.
+T("no answer", "keine Antwort", "sin respuesta", "pas de réponse", "nessuna risposta", "geen antwoord", "sem resposta")
+T("Registration lost (%1): trying again", "Registrierung verloren (%1): neuer Versuch", "Registro perdido (%1): reintentando", "Enregistrement perdu (%1) : nouvel essai", "Registrazione persa (%1): nuovo tentativo", "Registratie verloren (%1): opnieuw proberen", "Registo perdido (%1): a tentar novamente")
+T("No server address filled in.\nPlease fill in the URL or ip-address in the station's destination field.",
+  "Keine Serveradresse eingetragen.\nBitte tragen Sie im Feld Ziel der Station die URL oder IP-Adresse ein.",
+  "No se ha indicado ninguna dirección de servidor.\nIndique la URL o la dirección IP en el campo destino de la estación.",
+  "Aucune adresse de serveur indiquée.\nVeuillez saisir l'URL ou l'adresse IP dans le champ destination de la station.",
+  "Nessun indirizzo del server inserito.\nInserisci l'URL o l'indirizzo IP nel campo destinazione della stazione.",
+  "Geen serveradres ingevuld.\nVul de URL of het IP-adres in bij het veld bestemming van het station.",
+  "Não foi indicado nenhum endereço de servidor.\nIndique o URL ou o endereço IP no campo destino da estação.")
+T("Format changed to %1", "Format gewechselt zu %1", "Formato cambiado a %1", "Format changé en %1", "Formato cambiato in %1", "Formaat gewijzigd in %1", "Formato alterado para %1")
+T("Gap on air: %1 s of the microphone left out",
+  "Sendelücke: %1 s des Mikrofons ausgelassen",
+  "Corte en antena: se omitieron %1 s del micrófono",
+  "Trou à l'antenne : %1 s du micro omises",
+  "Buco in onda: %1 s di microfono omessi",
+  "Gat in de uitzending: %1 s van de microfoon weggelaten",
+  "Falha no ar: %1 s do microfone omitidos")
+T("Call on hold", "Anruf gehalten", "Llamada en espera", "Appel en attente", "Chiamata in attesa", "Oproep in de wacht", "Chamada em espera")
+T("Nothing received from the studio", "Nichts vom Studio empfangen", "No llega nada del estudio", "Rien reçu du studio", "Nulla ricevuto dallo studio", "Niets ontvangen van de studio", "Nada recebido do estúdio")
+T("Answering %1...", "%1 wird angenommen...", "Respondiendo a %1...", "Réponse à %1...", "Risposta a %1...", "%1 beantwoorden...", "A atender %1...")
+T("Calling %1...", "%1 wird angerufen...", "Llamando a %1...", "Appel vers %1...", "Chiamata a %1...", "%1 bellen...", "A ligar para %1...")
+T("Another source is sending to this call", "Eine andere Quelle sendet in diesen Anruf", "Otra fuente está enviando a esta llamada", "Une autre source émet vers cet appel", "Un'altra sorgente sta inviando a questa chiamata", "Een andere bron zendt naar deze oproep", "Outra fonte está a enviar para esta chamada")
+T("Settings not read", "Einstellungen nicht gelesen", "Configuración no leída", "Paramètres non lus", "Impostazioni non lette", "Instellingen niet gelezen", "Definições não lidas")
+T("The settings file\n%1\ncan not be read: it may belong to another user, after a start with sudo.\n\nThis run starts with the settings of a first start and keeps none of its changes; the file is left as it is. Give the file back to your user to use it again.",
+  "Die Einstellungsdatei\n%1\nkann nicht gelesen werden: Sie gehört vielleicht nach einem Start mit sudo einem anderen Benutzer.\n\nDieser Lauf beginnt mit den Einstellungen eines ersten Starts und behält keine seiner Änderungen; die Datei bleibt, wie sie ist. Geben Sie die Datei Ihrem Benutzer zurück, um sie wieder zu verwenden.",
+  "El archivo de configuración\n%1\nno se puede leer: puede pertenecer a otro usuario, tras un inicio con sudo.\n\nEsta ejecución empieza con la configuración de un primer inicio y no guarda ninguno de sus cambios; el archivo se deja como está. Devuelva el archivo a su usuario para volver a usarlo.",
+  "Le fichier de paramètres\n%1\nne peut pas être lu : il appartient peut-être à un autre utilisateur, après un démarrage avec sudo.\n\nCette session démarre avec les paramètres d'un premier démarrage et n'en conserve aucune modification ; le fichier reste tel quel. Rendez le fichier à votre utilisateur pour l'utiliser de nouveau.",
+  "Il file delle impostazioni\n%1\nnon può essere letto: potrebbe appartenere a un altro utente, dopo un avvio con sudo.\n\nQuesta sessione parte con le impostazioni di un primo avvio e non ne conserva alcuna modifica; il file resta com'è. Restituisci il file al tuo utente per usarlo di nuovo.",
+  "Het instellingenbestand\n%1\nkan niet worden gelezen: het is misschien van een andere gebruiker, na een start met sudo.\n\nDeze sessie start met de instellingen van een eerste start en bewaart geen van de wijzigingen; het bestand blijft zoals het is. Geef het bestand terug aan uw gebruiker om het weer te gebruiken.",
+  "O ficheiro de definições\n%1\nnão pode ser lido: pode pertencer a outro utilizador, após um arranque com sudo.\n\nEsta execução começa com as definições de um primeiro arranque e não guarda nenhuma das suas alterações; o ficheiro fica como está. Devolva o ficheiro ao seu utilizador para o voltar a usar.")
+T("Answer too long", "Antwort zu lang", "Respuesta demasiado larga", "Réponse trop longue", "Risposta troppo lunga", "Antwoord te lang", "Resposta demasiado longa")

@@ -168,6 +168,48 @@ Ausgang: %2</translation>
         <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
         <translation>Der Port %1 von %2 ist nicht verwendbar: Ein Port ist eine Zahl von 1 bis 65535.</translation>
     </message>
+    <message>
+        <source>No sound server was found.
+Start the sound server (PulseAudio or PipeWire) and choose the audio devices again.</source>
+        <translation>Kein Soundserver gefunden.
+Starten Sie den Soundserver (PulseAudio oder PipeWire) und wählen Sie die Audiogeräte erneut.</translation>
+    </message>
+    <message>
+        <source>No audio devices were found.
+The sound server has no microphone and no output.</source>
+        <translation>Keine Audiogeräte gefunden.
+Der Soundserver hat weder Mikrofon noch Ausgang.</translation>
+    </message>
+    <message>
+        <source>No microphone was found.
+The sound server has no audio input.</source>
+        <translation>Kein Mikrofon gefunden.
+Der Soundserver hat keinen Audioeingang.</translation>
+    </message>
+    <message>
+        <source>No audio output was found.
+The sound server has no output device.</source>
+        <translation>Kein Audioausgang gefunden.
+Der Soundserver hat kein Ausgabegerät.</translation>
+    </message>
+    <message>
+        <source>Port in use</source>
+        <translation>Port belegt</translation>
+    </message>
+    <message>
+        <source>Port %1 is in use by another program.
+The studio sends its audio to port %1: on another port it does not arrive unless the studio sends there too.
+
+Close the other program and press again, or listen on port %2.</source>
+        <translation>Port %1 wird von einem anderen Programm belegt.
+Das Studio sendet seinen Ton an Port %1: Auf einem anderen Port kommt er nur an, wenn das Studio auch dorthin sendet.
+
+Schließen Sie das andere Programm und drücken Sie erneut, oder empfangen Sie auf Port %2.</translation>
+    </message>
+    <message>
+        <source>Listen on port %1</source>
+        <translation>Auf Port %1 empfangen</translation>
+    </message>
 </context>
 <context>
     <name>CallControl</name>
@@ -198,6 +240,30 @@ Ausgang: %2</translation>
     <message>
         <source>You can not call yourself</source>
         <translation>Sie können sich nicht selbst anrufen</translation>
+    </message>
+    <message>
+        <source>Not through your provider: a direct call</source>
+        <translation>Nicht über Ihren Anbieter: ein direkter Anruf</translation>
+    </message>
+    <message>
+        <source>The call to %1 was refused: nothing takes calls at that address and port.</source>
+        <translation>Der Anruf bei %1 wurde abgewiesen: Unter dieser Adresse und diesem Port nimmt nichts Anrufe an.</translation>
+    </message>
+    <message>
+        <source>The call to %1 failed: the studio&apos;s side answered with error %2.</source>
+        <translation>Der Anruf bei %1 ist fehlgeschlagen: Die Seite des Studios antwortete mit Fehler %2.</translation>
+    </message>
+    <message>
+        <source>The studio ended the call.</source>
+        <translation>Das Studio hat den Anruf beendet.</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>keine Antwort</translation>
+    </message>
+    <message>
+        <source>Registration lost (%1): trying again</source>
+        <translation>Registrierung verloren (%1): neuer Versuch</translation>
     </message>
 </context>
 <context>
@@ -612,12 +678,6 @@ Typing error maybe ?</source>
 Vielleicht ein Tippfehler?</translation>
     </message>
     <message>
-        <source>No server address filled in.
-Please fill in the URL or ip-address at the server field.</source>
-        <translation>Keine Serveradresse eingetragen.
-Bitte tragen Sie im Feld Server die URL oder IP-Adresse ein.</translation>
-    </message>
-    <message>
         <source>No relay account.
 Please fill in the relay user in the settings.</source>
         <translation>Kein Relay-Konto.
@@ -706,6 +766,16 @@ Benutzername oder Passwort falsch?</translation>
     <message>
         <source>No answer.</source>
         <translation>Keine Antwort.</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address in the station&apos;s destination field.</source>
+        <translation>Keine Serveradresse eingetragen.
+Bitte tragen Sie im Feld Ziel der Station die URL oder IP-Adresse ein.</translation>
+    </message>
+    <message>
+        <source>Port %1 is in use by another program.</source>
+        <translation>Port %1 wird von einem anderen Programm belegt.</translation>
     </message>
 </context>
 <context>
@@ -1017,15 +1087,35 @@ Kein Eingangsstream mehr.</translation>
     </message>
     <message>
         <source>Format changed to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Format gewechselt zu %1</translation>
     </message>
     <message>
         <source>Gap on air: %1 s of the microphone left out</source>
-        <translation type="unfinished"></translation>
+        <translation>Sendelücke: %1 s des Mikrofons ausgelassen</translation>
     </message>
     <message>
         <source>Call on hold</source>
-        <translation type="unfinished"></translation>
+        <translation>Anruf gehalten</translation>
+    </message>
+    <message>
+        <source>Edit station</source>
+        <translation>Station bearbeiten</translation>
+    </message>
+    <message>
+        <source>Nothing received from the studio</source>
+        <translation>Nichts vom Studio empfangen</translation>
+    </message>
+    <message>
+        <source>Answering %1...</source>
+        <translation>%1 wird angenommen...</translation>
+    </message>
+    <message>
+        <source>Calling %1...</source>
+        <translation>%1 wird angerufen...</translation>
+    </message>
+    <message>
+        <source>Another source is sending to this call</source>
+        <translation>Eine andere Quelle sendet in diesen Anruf</translation>
     </message>
 </context>
 <context>
@@ -1275,6 +1365,22 @@ Das Programm muss neu gestartet werden</translation>
     <message>
         <source>The desktop has no program to open the user guide %1.</source>
         <translation>Der Desktop hat kein Programm, um das Benutzerhandbuch %1 zu öffnen.</translation>
+    </message>
+    <message>
+        <source>Settings not read</source>
+        <translation>Einstellungen nicht gelesen</translation>
+    </message>
+    <message>
+        <source>The settings file
+%1
+can not be read: it may belong to another user, after a start with sudo.
+
+This run starts with the settings of a first start and keeps none of its changes; the file is left as it is. Give the file back to your user to use it again.</source>
+        <translation>Die Einstellungsdatei
+%1
+kann nicht gelesen werden: Sie gehört vielleicht nach einem Start mit sudo einem anderen Benutzer.
+
+Dieser Lauf beginnt mit den Einstellungen eines ersten Starts und behält keine seiner Änderungen; die Datei bleibt, wie sie ist. Geben Sie die Datei Ihrem Benutzer zurück, um sie wieder zu verwenden.</translation>
     </message>
 </context>
 <context>
@@ -1807,6 +1913,10 @@ Sie gelten bis zum Programmende.</translation>
     <message>
         <source>Microphone Fader lock</source>
         <translation>Mikrofonregler sperren</translation>
+    </message>
+    <message>
+        <source>Refuse SIP calls that do not come through your provider</source>
+        <translation>SIP-Anrufe abweisen, die nicht über Ihren Anbieter kommen</translation>
     </message>
 </context>
 <context>
@@ -3375,7 +3485,7 @@ Versionsverlauf seit Ihrer Version %3:</translation>
     </message>
     <message>
         <source>Answer too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Antwort zu lang</translation>
     </message>
 </context>
 <context>

@@ -168,6 +168,48 @@ Salida: %2</translation>
         <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
         <translation>El puerto %1 de %2 no se puede usar: un puerto es un número de 1 a 65535.</translation>
     </message>
+    <message>
+        <source>No sound server was found.
+Start the sound server (PulseAudio or PipeWire) and choose the audio devices again.</source>
+        <translation>No se ha encontrado ningún servidor de sonido.
+Inicie el servidor de sonido (PulseAudio o PipeWire) y vuelva a elegir los dispositivos de audio.</translation>
+    </message>
+    <message>
+        <source>No audio devices were found.
+The sound server has no microphone and no output.</source>
+        <translation>No se ha encontrado ningún dispositivo de audio.
+El servidor de sonido no tiene micrófono ni salida.</translation>
+    </message>
+    <message>
+        <source>No microphone was found.
+The sound server has no audio input.</source>
+        <translation>No se ha encontrado ningún micrófono.
+El servidor de sonido no tiene entrada de audio.</translation>
+    </message>
+    <message>
+        <source>No audio output was found.
+The sound server has no output device.</source>
+        <translation>No se ha encontrado ninguna salida de audio.
+El servidor de sonido no tiene dispositivo de salida.</translation>
+    </message>
+    <message>
+        <source>Port in use</source>
+        <translation>Puerto en uso</translation>
+    </message>
+    <message>
+        <source>Port %1 is in use by another program.
+The studio sends its audio to port %1: on another port it does not arrive unless the studio sends there too.
+
+Close the other program and press again, or listen on port %2.</source>
+        <translation>El puerto %1 está en uso por otro programa.
+El estudio envía su audio al puerto %1: a otro puerto no llega, salvo que el estudio también envíe allí.
+
+Cierre el otro programa y vuelva a pulsar, o escuche en el puerto %2.</translation>
+    </message>
+    <message>
+        <source>Listen on port %1</source>
+        <translation>Escuchar en el puerto %1</translation>
+    </message>
 </context>
 <context>
     <name>CallControl</name>
@@ -198,6 +240,30 @@ Salida: %2</translation>
     <message>
         <source>You can not call yourself</source>
         <translation>No puede llamarse a sí mismo</translation>
+    </message>
+    <message>
+        <source>Not through your provider: a direct call</source>
+        <translation>No a través de su proveedor: una llamada directa</translation>
+    </message>
+    <message>
+        <source>The call to %1 was refused: nothing takes calls at that address and port.</source>
+        <translation>La llamada a %1 fue rechazada: nada acepta llamadas en esa dirección y puerto.</translation>
+    </message>
+    <message>
+        <source>The call to %1 failed: the studio&apos;s side answered with error %2.</source>
+        <translation>La llamada a %1 falló: el lado del estudio respondió con el error %2.</translation>
+    </message>
+    <message>
+        <source>The studio ended the call.</source>
+        <translation>El estudio finalizó la llamada.</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>sin respuesta</translation>
+    </message>
+    <message>
+        <source>Registration lost (%1): trying again</source>
+        <translation>Registro perdido (%1): reintentando</translation>
     </message>
 </context>
 <context>
@@ -612,12 +678,6 @@ Typing error maybe ?</source>
 ¿Quizá un error de escritura?</translation>
     </message>
     <message>
-        <source>No server address filled in.
-Please fill in the URL or ip-address at the server field.</source>
-        <translation>No se ha indicado ninguna dirección de servidor.
-Indique la URL o la dirección IP en el campo del servidor.</translation>
-    </message>
-    <message>
         <source>No relay account.
 Please fill in the relay user in the settings.</source>
         <translation>No hay cuenta de relé.
@@ -706,6 +766,16 @@ Username or password wrong ?</source>
     <message>
         <source>No answer.</source>
         <translation>Sin respuesta.</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address in the station&apos;s destination field.</source>
+        <translation>No se ha indicado ninguna dirección de servidor.
+Indique la URL o la dirección IP en el campo destino de la estación.</translation>
+    </message>
+    <message>
+        <source>Port %1 is in use by another program.</source>
+        <translation>El puerto %1 está en uso por otro programa.</translation>
     </message>
 </context>
 <context>
@@ -1017,15 +1087,35 @@ Ya no llega el flujo de entrada.</translation>
     </message>
     <message>
         <source>Format changed to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Formato cambiado a %1</translation>
     </message>
     <message>
         <source>Gap on air: %1 s of the microphone left out</source>
-        <translation type="unfinished"></translation>
+        <translation>Corte en antena: se omitieron %1 s del micrófono</translation>
     </message>
     <message>
         <source>Call on hold</source>
-        <translation type="unfinished"></translation>
+        <translation>Llamada en espera</translation>
+    </message>
+    <message>
+        <source>Edit station</source>
+        <translation>Editar estación</translation>
+    </message>
+    <message>
+        <source>Nothing received from the studio</source>
+        <translation>No llega nada del estudio</translation>
+    </message>
+    <message>
+        <source>Answering %1...</source>
+        <translation>Respondiendo a %1...</translation>
+    </message>
+    <message>
+        <source>Calling %1...</source>
+        <translation>Llamando a %1...</translation>
+    </message>
+    <message>
+        <source>Another source is sending to this call</source>
+        <translation>Otra fuente está enviando a esta llamada</translation>
     </message>
 </context>
 <context>
@@ -1275,6 +1365,22 @@ Es necesario reiniciar la aplicación</translation>
     <message>
         <source>The desktop has no program to open the user guide %1.</source>
         <translation>El escritorio no tiene ningún programa para abrir la guía del usuario %1.</translation>
+    </message>
+    <message>
+        <source>Settings not read</source>
+        <translation>Configuración no leída</translation>
+    </message>
+    <message>
+        <source>The settings file
+%1
+can not be read: it may belong to another user, after a start with sudo.
+
+This run starts with the settings of a first start and keeps none of its changes; the file is left as it is. Give the file back to your user to use it again.</source>
+        <translation>El archivo de configuración
+%1
+no se puede leer: puede pertenecer a otro usuario, tras un inicio con sudo.
+
+Esta ejecución empieza con la configuración de un primer inicio y no guarda ninguno de sus cambios; el archivo se deja como está. Devuelva el archivo a su usuario para volver a usarlo.</translation>
     </message>
 </context>
 <context>
@@ -1807,6 +1913,10 @@ Se aplica hasta que se cierre el programa.</translation>
     <message>
         <source>Microphone Fader lock</source>
         <translation>Bloquear fader del micrófono</translation>
+    </message>
+    <message>
+        <source>Refuse SIP calls that do not come through your provider</source>
+        <translation>Rechazar las llamadas SIP que no lleguen a través de su proveedor</translation>
     </message>
 </context>
 <context>
@@ -3375,7 +3485,7 @@ Historial de versiones desde su versión %3:</translation>
     </message>
     <message>
         <source>Answer too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Respuesta demasiado larga</translation>
     </message>
 </context>
 <context>

@@ -168,6 +168,48 @@ Sortie : %2</translation>
         <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
         <translation>Le port %1 de %2 est inutilisable : un port est un nombre de 1 à 65535.</translation>
     </message>
+    <message>
+        <source>No sound server was found.
+Start the sound server (PulseAudio or PipeWire) and choose the audio devices again.</source>
+        <translation>Aucun serveur de son trouvé.
+Démarrez le serveur de son (PulseAudio ou PipeWire) et choisissez à nouveau les périphériques audio.</translation>
+    </message>
+    <message>
+        <source>No audio devices were found.
+The sound server has no microphone and no output.</source>
+        <translation>Aucun périphérique audio trouvé.
+Le serveur de son n&apos;a ni micro ni sortie.</translation>
+    </message>
+    <message>
+        <source>No microphone was found.
+The sound server has no audio input.</source>
+        <translation>Aucun micro trouvé.
+Le serveur de son n&apos;a pas d&apos;entrée audio.</translation>
+    </message>
+    <message>
+        <source>No audio output was found.
+The sound server has no output device.</source>
+        <translation>Aucune sortie audio trouvée.
+Le serveur de son n&apos;a pas de périphérique de sortie.</translation>
+    </message>
+    <message>
+        <source>Port in use</source>
+        <translation>Port occupé</translation>
+    </message>
+    <message>
+        <source>Port %1 is in use by another program.
+The studio sends its audio to port %1: on another port it does not arrive unless the studio sends there too.
+
+Close the other program and press again, or listen on port %2.</source>
+        <translation>Le port %1 est utilisé par un autre programme.
+Le studio envoie son audio sur le port %1 : sur un autre port, il n&apos;arrive que si le studio y envoie aussi.
+
+Fermez l&apos;autre programme et appuyez à nouveau, ou écoutez sur le port %2.</translation>
+    </message>
+    <message>
+        <source>Listen on port %1</source>
+        <translation>Écouter sur le port %1</translation>
+    </message>
 </context>
 <context>
     <name>CallControl</name>
@@ -198,6 +240,30 @@ Sortie : %2</translation>
     <message>
         <source>You can not call yourself</source>
         <translation>Vous ne pouvez pas vous appeler vous-même</translation>
+    </message>
+    <message>
+        <source>Not through your provider: a direct call</source>
+        <translation>Pas par votre fournisseur : un appel direct</translation>
+    </message>
+    <message>
+        <source>The call to %1 was refused: nothing takes calls at that address and port.</source>
+        <translation>L&apos;appel vers %1 a été refusé : rien ne prend d&apos;appels à cette adresse et sur ce port.</translation>
+    </message>
+    <message>
+        <source>The call to %1 failed: the studio&apos;s side answered with error %2.</source>
+        <translation>L&apos;appel vers %1 a échoué : le côté studio a répondu par l&apos;erreur %2.</translation>
+    </message>
+    <message>
+        <source>The studio ended the call.</source>
+        <translation>Le studio a mis fin à l&apos;appel.</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>pas de réponse</translation>
+    </message>
+    <message>
+        <source>Registration lost (%1): trying again</source>
+        <translation>Enregistrement perdu (%1) : nouvel essai</translation>
     </message>
 </context>
 <context>
@@ -612,12 +678,6 @@ Typing error maybe ?</source>
 Faute de frappe peut-être ?</translation>
     </message>
     <message>
-        <source>No server address filled in.
-Please fill in the URL or ip-address at the server field.</source>
-        <translation>Aucune adresse de serveur indiquée.
-Veuillez saisir l&apos;URL ou l&apos;adresse IP dans le champ serveur.</translation>
-    </message>
-    <message>
         <source>No relay account.
 Please fill in the relay user in the settings.</source>
         <translation>Aucun compte relais.
@@ -706,6 +766,16 @@ Nom d&apos;utilisateur ou mot de passe incorrect ?</translation>
     <message>
         <source>No answer.</source>
         <translation>Pas de réponse.</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address in the station&apos;s destination field.</source>
+        <translation>Aucune adresse de serveur indiquée.
+Veuillez saisir l&apos;URL ou l&apos;adresse IP dans le champ destination de la station.</translation>
+    </message>
+    <message>
+        <source>Port %1 is in use by another program.</source>
+        <translation>Le port %1 est utilisé par un autre programme.</translation>
     </message>
 </context>
 <context>
@@ -1017,15 +1087,35 @@ Plus de flux entrant.</translation>
     </message>
     <message>
         <source>Format changed to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Format changé en %1</translation>
     </message>
     <message>
         <source>Gap on air: %1 s of the microphone left out</source>
-        <translation type="unfinished"></translation>
+        <translation>Trou à l&apos;antenne : %1 s du micro omises</translation>
     </message>
     <message>
         <source>Call on hold</source>
-        <translation type="unfinished"></translation>
+        <translation>Appel en attente</translation>
+    </message>
+    <message>
+        <source>Edit station</source>
+        <translation>Modifier la station</translation>
+    </message>
+    <message>
+        <source>Nothing received from the studio</source>
+        <translation>Rien reçu du studio</translation>
+    </message>
+    <message>
+        <source>Answering %1...</source>
+        <translation>Réponse à %1...</translation>
+    </message>
+    <message>
+        <source>Calling %1...</source>
+        <translation>Appel vers %1...</translation>
+    </message>
+    <message>
+        <source>Another source is sending to this call</source>
+        <translation>Une autre source émet vers cet appel</translation>
     </message>
 </context>
 <context>
@@ -1275,6 +1365,22 @@ L&apos;application doit redémarrer</translation>
     <message>
         <source>The desktop has no program to open the user guide %1.</source>
         <translation>Le bureau n&apos;a aucun programme pour ouvrir le guide de l&apos;utilisateur %1.</translation>
+    </message>
+    <message>
+        <source>Settings not read</source>
+        <translation>Paramètres non lus</translation>
+    </message>
+    <message>
+        <source>The settings file
+%1
+can not be read: it may belong to another user, after a start with sudo.
+
+This run starts with the settings of a first start and keeps none of its changes; the file is left as it is. Give the file back to your user to use it again.</source>
+        <translation>Le fichier de paramètres
+%1
+ne peut pas être lu : il appartient peut-être à un autre utilisateur, après un démarrage avec sudo.
+
+Cette session démarre avec les paramètres d&apos;un premier démarrage et n&apos;en conserve aucune modification ; le fichier reste tel quel. Rendez le fichier à votre utilisateur pour l&apos;utiliser de nouveau.</translation>
     </message>
 </context>
 <context>
@@ -1807,6 +1913,10 @@ Ils s&apos;appliquent jusqu&apos;à la fermeture du programme.</translation>
     <message>
         <source>Microphone Fader lock</source>
         <translation>Verrouiller le fader micro</translation>
+    </message>
+    <message>
+        <source>Refuse SIP calls that do not come through your provider</source>
+        <translation>Refuser les appels SIP qui ne passent pas par votre fournisseur</translation>
     </message>
 </context>
 <context>
@@ -3375,7 +3485,7 @@ Historique des versions depuis votre version %3 :</translation>
     </message>
     <message>
         <source>Answer too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Réponse trop longue</translation>
     </message>
 </context>
 <context>

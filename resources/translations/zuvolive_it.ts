@@ -168,6 +168,48 @@ Uscita: %2</translation>
         <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
         <translation>La porta %1 di %2 non è utilizzabile: una porta è un numero da 1 a 65535.</translation>
     </message>
+    <message>
+        <source>No sound server was found.
+Start the sound server (PulseAudio or PipeWire) and choose the audio devices again.</source>
+        <translation>Nessun server audio trovato.
+Avvia il server audio (PulseAudio o PipeWire) e scegli di nuovo i dispositivi audio.</translation>
+    </message>
+    <message>
+        <source>No audio devices were found.
+The sound server has no microphone and no output.</source>
+        <translation>Nessun dispositivo audio trovato.
+Il server audio non ha né microfono né uscita.</translation>
+    </message>
+    <message>
+        <source>No microphone was found.
+The sound server has no audio input.</source>
+        <translation>Nessun microfono trovato.
+Il server audio non ha ingressi audio.</translation>
+    </message>
+    <message>
+        <source>No audio output was found.
+The sound server has no output device.</source>
+        <translation>Nessuna uscita audio trovata.
+Il server audio non ha dispositivi di uscita.</translation>
+    </message>
+    <message>
+        <source>Port in use</source>
+        <translation>Porta in uso</translation>
+    </message>
+    <message>
+        <source>Port %1 is in use by another program.
+The studio sends its audio to port %1: on another port it does not arrive unless the studio sends there too.
+
+Close the other program and press again, or listen on port %2.</source>
+        <translation>La porta %1 è usata da un altro programma.
+Lo studio invia il suo audio alla porta %1: su un&apos;altra porta non arriva, a meno che lo studio non invii anche lì.
+
+Chiudi l&apos;altro programma e premi di nuovo, oppure ascolta sulla porta %2.</translation>
+    </message>
+    <message>
+        <source>Listen on port %1</source>
+        <translation>Ascolta sulla porta %1</translation>
+    </message>
 </context>
 <context>
     <name>CallControl</name>
@@ -198,6 +240,30 @@ Uscita: %2</translation>
     <message>
         <source>You can not call yourself</source>
         <translation>Non puoi chiamare te stesso</translation>
+    </message>
+    <message>
+        <source>Not through your provider: a direct call</source>
+        <translation>Non tramite il tuo provider: una chiamata diretta</translation>
+    </message>
+    <message>
+        <source>The call to %1 was refused: nothing takes calls at that address and port.</source>
+        <translation>La chiamata a %1 è stata rifiutata: a quell&apos;indirizzo e porta nessuno accetta chiamate.</translation>
+    </message>
+    <message>
+        <source>The call to %1 failed: the studio&apos;s side answered with error %2.</source>
+        <translation>La chiamata a %1 non è riuscita: il lato dello studio ha risposto con l&apos;errore %2.</translation>
+    </message>
+    <message>
+        <source>The studio ended the call.</source>
+        <translation>Lo studio ha chiuso la chiamata.</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>nessuna risposta</translation>
+    </message>
+    <message>
+        <source>Registration lost (%1): trying again</source>
+        <translation>Registrazione persa (%1): nuovo tentativo</translation>
     </message>
 </context>
 <context>
@@ -612,12 +678,6 @@ Typing error maybe ?</source>
 Forse un errore di battitura?</translation>
     </message>
     <message>
-        <source>No server address filled in.
-Please fill in the URL or ip-address at the server field.</source>
-        <translation>Nessun indirizzo del server inserito.
-Inserisci l&apos;URL o l&apos;indirizzo IP nel campo server.</translation>
-    </message>
-    <message>
         <source>No relay account.
 Please fill in the relay user in the settings.</source>
         <translation>Nessun account relay.
@@ -706,6 +766,16 @@ Nome utente o password errati?</translation>
     <message>
         <source>No answer.</source>
         <translation>Nessuna risposta.</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address in the station&apos;s destination field.</source>
+        <translation>Nessun indirizzo del server inserito.
+Inserisci l&apos;URL o l&apos;indirizzo IP nel campo destinazione della stazione.</translation>
+    </message>
+    <message>
+        <source>Port %1 is in use by another program.</source>
+        <translation>La porta %1 è usata da un altro programma.</translation>
     </message>
 </context>
 <context>
@@ -1017,15 +1087,35 @@ Nessun flusso in ingresso.</translation>
     </message>
     <message>
         <source>Format changed to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Formato cambiato in %1</translation>
     </message>
     <message>
         <source>Gap on air: %1 s of the microphone left out</source>
-        <translation type="unfinished"></translation>
+        <translation>Buco in onda: %1 s di microfono omessi</translation>
     </message>
     <message>
         <source>Call on hold</source>
-        <translation type="unfinished"></translation>
+        <translation>Chiamata in attesa</translation>
+    </message>
+    <message>
+        <source>Edit station</source>
+        <translation>Modifica stazione</translation>
+    </message>
+    <message>
+        <source>Nothing received from the studio</source>
+        <translation>Nulla ricevuto dallo studio</translation>
+    </message>
+    <message>
+        <source>Answering %1...</source>
+        <translation>Risposta a %1...</translation>
+    </message>
+    <message>
+        <source>Calling %1...</source>
+        <translation>Chiamata a %1...</translation>
+    </message>
+    <message>
+        <source>Another source is sending to this call</source>
+        <translation>Un&apos;altra sorgente sta inviando a questa chiamata</translation>
     </message>
 </context>
 <context>
@@ -1275,6 +1365,22 @@ L&apos;applicazione deve essere riavviata</translation>
     <message>
         <source>The desktop has no program to open the user guide %1.</source>
         <translation>Il desktop non ha alcun programma per aprire la guida utente %1.</translation>
+    </message>
+    <message>
+        <source>Settings not read</source>
+        <translation>Impostazioni non lette</translation>
+    </message>
+    <message>
+        <source>The settings file
+%1
+can not be read: it may belong to another user, after a start with sudo.
+
+This run starts with the settings of a first start and keeps none of its changes; the file is left as it is. Give the file back to your user to use it again.</source>
+        <translation>Il file delle impostazioni
+%1
+non può essere letto: potrebbe appartenere a un altro utente, dopo un avvio con sudo.
+
+Questa sessione parte con le impostazioni di un primo avvio e non ne conserva alcuna modifica; il file resta com&apos;è. Restituisci il file al tuo utente per usarlo di nuovo.</translation>
     </message>
 </context>
 <context>
@@ -1807,6 +1913,10 @@ Valgono fino alla chiusura del programma.</translation>
     <message>
         <source>Microphone Fader lock</source>
         <translation>Blocca fader microfono</translation>
+    </message>
+    <message>
+        <source>Refuse SIP calls that do not come through your provider</source>
+        <translation>Rifiuta le chiamate SIP che non arrivano tramite il tuo provider</translation>
     </message>
 </context>
 <context>
@@ -3375,7 +3485,7 @@ Cronologia delle versioni dalla tua versione %3:</translation>
     </message>
     <message>
         <source>Answer too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Risposta troppo lunga</translation>
     </message>
 </context>
 <context>

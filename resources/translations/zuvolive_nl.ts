@@ -168,6 +168,48 @@ Uitgang: %2</translation>
         <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
         <translation>De poort %1 van %2 is niet bruikbaar: een poort is een getal van 1 tot 65535.</translation>
     </message>
+    <message>
+        <source>No sound server was found.
+Start the sound server (PulseAudio or PipeWire) and choose the audio devices again.</source>
+        <translation>Geen geluidsserver gevonden.
+Start de geluidsserver (PulseAudio of PipeWire) en kies de audioapparaten opnieuw.</translation>
+    </message>
+    <message>
+        <source>No audio devices were found.
+The sound server has no microphone and no output.</source>
+        <translation>Geen audioapparaten gevonden.
+De geluidsserver heeft geen microfoon en geen uitgang.</translation>
+    </message>
+    <message>
+        <source>No microphone was found.
+The sound server has no audio input.</source>
+        <translation>Geen microfoon gevonden.
+De geluidsserver heeft geen audio-ingang.</translation>
+    </message>
+    <message>
+        <source>No audio output was found.
+The sound server has no output device.</source>
+        <translation>Geen audio-uitgang gevonden.
+De geluidsserver heeft geen uitvoerapparaat.</translation>
+    </message>
+    <message>
+        <source>Port in use</source>
+        <translation>Poort in gebruik</translation>
+    </message>
+    <message>
+        <source>Port %1 is in use by another program.
+The studio sends its audio to port %1: on another port it does not arrive unless the studio sends there too.
+
+Close the other program and press again, or listen on port %2.</source>
+        <translation>Poort %1 wordt door een ander programma gebruikt.
+De studio stuurt zijn audio naar poort %1: op een andere poort komt die alleen aan als de studio ook daarheen stuurt.
+
+Sluit het andere programma en druk opnieuw, of luister op poort %2.</translation>
+    </message>
+    <message>
+        <source>Listen on port %1</source>
+        <translation>Luisteren op poort %1</translation>
+    </message>
 </context>
 <context>
     <name>CallControl</name>
@@ -198,6 +240,30 @@ Uitgang: %2</translation>
     <message>
         <source>You can not call yourself</source>
         <translation>U kunt uzelf niet bellen</translation>
+    </message>
+    <message>
+        <source>Not through your provider: a direct call</source>
+        <translation>Niet via uw provider: een directe oproep</translation>
+    </message>
+    <message>
+        <source>The call to %1 was refused: nothing takes calls at that address and port.</source>
+        <translation>De oproep naar %1 is geweigerd: op dat adres en die poort neemt niets oproepen aan.</translation>
+    </message>
+    <message>
+        <source>The call to %1 failed: the studio&apos;s side answered with error %2.</source>
+        <translation>De oproep naar %1 is mislukt: de kant van de studio antwoordde met fout %2.</translation>
+    </message>
+    <message>
+        <source>The studio ended the call.</source>
+        <translation>De studio heeft de oproep beëindigd.</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>geen antwoord</translation>
+    </message>
+    <message>
+        <source>Registration lost (%1): trying again</source>
+        <translation>Registratie verloren (%1): opnieuw proberen</translation>
     </message>
 </context>
 <context>
@@ -612,12 +678,6 @@ Typing error maybe ?</source>
 Misschien een typefout?</translation>
     </message>
     <message>
-        <source>No server address filled in.
-Please fill in the URL or ip-address at the server field.</source>
-        <translation>Geen serveradres ingevuld.
-Vul de URL of het IP-adres in bij het veld server.</translation>
-    </message>
-    <message>
         <source>No relay account.
 Please fill in the relay user in the settings.</source>
         <translation>Geen relay-account.
@@ -706,6 +766,16 @@ Gebruikersnaam of wachtwoord onjuist?</translation>
     <message>
         <source>No answer.</source>
         <translation>Geen antwoord.</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address in the station&apos;s destination field.</source>
+        <translation>Geen serveradres ingevuld.
+Vul de URL of het IP-adres in bij het veld bestemming van het station.</translation>
+    </message>
+    <message>
+        <source>Port %1 is in use by another program.</source>
+        <translation>Poort %1 wordt door een ander programma gebruikt.</translation>
     </message>
 </context>
 <context>
@@ -1017,15 +1087,35 @@ Geen inkomende stream meer.</translation>
     </message>
     <message>
         <source>Format changed to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Formaat gewijzigd in %1</translation>
     </message>
     <message>
         <source>Gap on air: %1 s of the microphone left out</source>
-        <translation type="unfinished"></translation>
+        <translation>Gat in de uitzending: %1 s van de microfoon weggelaten</translation>
     </message>
     <message>
         <source>Call on hold</source>
-        <translation type="unfinished"></translation>
+        <translation>Oproep in de wacht</translation>
+    </message>
+    <message>
+        <source>Edit station</source>
+        <translation>Station bewerken</translation>
+    </message>
+    <message>
+        <source>Nothing received from the studio</source>
+        <translation>Niets ontvangen van de studio</translation>
+    </message>
+    <message>
+        <source>Answering %1...</source>
+        <translation>%1 beantwoorden...</translation>
+    </message>
+    <message>
+        <source>Calling %1...</source>
+        <translation>%1 bellen...</translation>
+    </message>
+    <message>
+        <source>Another source is sending to this call</source>
+        <translation>Een andere bron zendt naar deze oproep</translation>
     </message>
 </context>
 <context>
@@ -1275,6 +1365,22 @@ De toepassing moet opnieuw starten</translation>
     <message>
         <source>The desktop has no program to open the user guide %1.</source>
         <translation>Het bureaublad heeft geen programma om de gebruikershandleiding %1 te openen.</translation>
+    </message>
+    <message>
+        <source>Settings not read</source>
+        <translation>Instellingen niet gelezen</translation>
+    </message>
+    <message>
+        <source>The settings file
+%1
+can not be read: it may belong to another user, after a start with sudo.
+
+This run starts with the settings of a first start and keeps none of its changes; the file is left as it is. Give the file back to your user to use it again.</source>
+        <translation>Het instellingenbestand
+%1
+kan niet worden gelezen: het is misschien van een andere gebruiker, na een start met sudo.
+
+Deze sessie start met de instellingen van een eerste start en bewaart geen van de wijzigingen; het bestand blijft zoals het is. Geef het bestand terug aan uw gebruiker om het weer te gebruiken.</translation>
     </message>
 </context>
 <context>
@@ -1807,6 +1913,10 @@ Ze gelden tot het programma wordt afgesloten.</translation>
     <message>
         <source>Microphone Fader lock</source>
         <translation>Microfoonfader vergrendelen</translation>
+    </message>
+    <message>
+        <source>Refuse SIP calls that do not come through your provider</source>
+        <translation>SIP-oproepen weigeren die niet via uw provider binnenkomen</translation>
     </message>
 </context>
 <context>
@@ -3375,7 +3485,7 @@ Versiegeschiedenis sinds uw versie %3:</translation>
     </message>
     <message>
         <source>Answer too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Antwoord te lang</translation>
     </message>
 </context>
 <context>

@@ -168,6 +168,48 @@ Saída: %2</translation>
         <source>The port %1 of %2 cannot be used: a port is a number from 1 to 65535.</source>
         <translation>A porta %1 de %2 não pode ser usada: uma porta é um número de 1 a 65535.</translation>
     </message>
+    <message>
+        <source>No sound server was found.
+Start the sound server (PulseAudio or PipeWire) and choose the audio devices again.</source>
+        <translation>Não foi encontrado nenhum servidor de som.
+Inicie o servidor de som (PulseAudio ou PipeWire) e escolha novamente os dispositivos de áudio.</translation>
+    </message>
+    <message>
+        <source>No audio devices were found.
+The sound server has no microphone and no output.</source>
+        <translation>Não foi encontrado nenhum dispositivo de áudio.
+O servidor de som não tem microfone nem saída.</translation>
+    </message>
+    <message>
+        <source>No microphone was found.
+The sound server has no audio input.</source>
+        <translation>Não foi encontrado nenhum microfone.
+O servidor de som não tem entrada de áudio.</translation>
+    </message>
+    <message>
+        <source>No audio output was found.
+The sound server has no output device.</source>
+        <translation>Não foi encontrada nenhuma saída de áudio.
+O servidor de som não tem dispositivo de saída.</translation>
+    </message>
+    <message>
+        <source>Port in use</source>
+        <translation>Porta em uso</translation>
+    </message>
+    <message>
+        <source>Port %1 is in use by another program.
+The studio sends its audio to port %1: on another port it does not arrive unless the studio sends there too.
+
+Close the other program and press again, or listen on port %2.</source>
+        <translation>A porta %1 está a ser usada por outro programa.
+O estúdio envia o seu áudio para a porta %1: noutra porta só chega se o estúdio também enviar para lá.
+
+Feche o outro programa e carregue novamente, ou escute na porta %2.</translation>
+    </message>
+    <message>
+        <source>Listen on port %1</source>
+        <translation>Escutar na porta %1</translation>
+    </message>
 </context>
 <context>
     <name>CallControl</name>
@@ -198,6 +240,30 @@ Saída: %2</translation>
     <message>
         <source>You can not call yourself</source>
         <translation>Não pode ligar para si próprio</translation>
+    </message>
+    <message>
+        <source>Not through your provider: a direct call</source>
+        <translation>Não através do seu fornecedor: uma chamada direta</translation>
+    </message>
+    <message>
+        <source>The call to %1 was refused: nothing takes calls at that address and port.</source>
+        <translation>A chamada para %1 foi recusada: nada aceita chamadas nesse endereço e porta.</translation>
+    </message>
+    <message>
+        <source>The call to %1 failed: the studio&apos;s side answered with error %2.</source>
+        <translation>A chamada para %1 falhou: o lado do estúdio respondeu com o erro %2.</translation>
+    </message>
+    <message>
+        <source>The studio ended the call.</source>
+        <translation>O estúdio terminou a chamada.</translation>
+    </message>
+    <message>
+        <source>no answer</source>
+        <translation>sem resposta</translation>
+    </message>
+    <message>
+        <source>Registration lost (%1): trying again</source>
+        <translation>Registo perdido (%1): a tentar novamente</translation>
     </message>
 </context>
 <context>
@@ -612,12 +678,6 @@ Typing error maybe ?</source>
 Talvez um erro de escrita?</translation>
     </message>
     <message>
-        <source>No server address filled in.
-Please fill in the URL or ip-address at the server field.</source>
-        <translation>Não foi indicado nenhum endereço de servidor.
-Indique o URL ou o endereço IP no campo do servidor.</translation>
-    </message>
-    <message>
         <source>No relay account.
 Please fill in the relay user in the settings.</source>
         <translation>Sem conta de retransmissão.
@@ -706,6 +766,16 @@ Nome de utilizador ou palavra-passe incorretos?</translation>
     <message>
         <source>No answer.</source>
         <translation>Sem resposta.</translation>
+    </message>
+    <message>
+        <source>No server address filled in.
+Please fill in the URL or ip-address in the station&apos;s destination field.</source>
+        <translation>Não foi indicado nenhum endereço de servidor.
+Indique o URL ou o endereço IP no campo destino da estação.</translation>
+    </message>
+    <message>
+        <source>Port %1 is in use by another program.</source>
+        <translation>A porta %1 está a ser usada por outro programa.</translation>
     </message>
 </context>
 <context>
@@ -1017,15 +1087,35 @@ Já não há fluxo de entrada.</translation>
     </message>
     <message>
         <source>Format changed to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Formato alterado para %1</translation>
     </message>
     <message>
         <source>Gap on air: %1 s of the microphone left out</source>
-        <translation type="unfinished"></translation>
+        <translation>Falha no ar: %1 s do microfone omitidos</translation>
     </message>
     <message>
         <source>Call on hold</source>
-        <translation type="unfinished"></translation>
+        <translation>Chamada em espera</translation>
+    </message>
+    <message>
+        <source>Edit station</source>
+        <translation>Editar estação</translation>
+    </message>
+    <message>
+        <source>Nothing received from the studio</source>
+        <translation>Nada recebido do estúdio</translation>
+    </message>
+    <message>
+        <source>Answering %1...</source>
+        <translation>A atender %1...</translation>
+    </message>
+    <message>
+        <source>Calling %1...</source>
+        <translation>A ligar para %1...</translation>
+    </message>
+    <message>
+        <source>Another source is sending to this call</source>
+        <translation>Outra fonte está a enviar para esta chamada</translation>
     </message>
 </context>
 <context>
@@ -1275,6 +1365,22 @@ A aplicação tem de ser reiniciada</translation>
     <message>
         <source>The desktop has no program to open the user guide %1.</source>
         <translation>O ambiente de trabalho não tem nenhum programa para abrir o guia do utilizador %1.</translation>
+    </message>
+    <message>
+        <source>Settings not read</source>
+        <translation>Definições não lidas</translation>
+    </message>
+    <message>
+        <source>The settings file
+%1
+can not be read: it may belong to another user, after a start with sudo.
+
+This run starts with the settings of a first start and keeps none of its changes; the file is left as it is. Give the file back to your user to use it again.</source>
+        <translation>O ficheiro de definições
+%1
+não pode ser lido: pode pertencer a outro utilizador, após um arranque com sudo.
+
+Esta execução começa com as definições de um primeiro arranque e não guarda nenhuma das suas alterações; o ficheiro fica como está. Devolva o ficheiro ao seu utilizador para o voltar a usar.</translation>
     </message>
 </context>
 <context>
@@ -1807,6 +1913,10 @@ Aplicam-se até o programa terminar.</translation>
     <message>
         <source>Microphone Fader lock</source>
         <translation>Bloquear fader do microfone</translation>
+    </message>
+    <message>
+        <source>Refuse SIP calls that do not come through your provider</source>
+        <translation>Recusar chamadas SIP que não chegam através do seu fornecedor</translation>
     </message>
 </context>
 <context>
@@ -3375,7 +3485,7 @@ Histórico de versões desde a sua versão %3:</translation>
     </message>
     <message>
         <source>Answer too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Resposta demasiado longa</translation>
     </message>
 </context>
 <context>

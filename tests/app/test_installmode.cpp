@@ -23,6 +23,10 @@
 
 #include <memory>
 
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 void WriteFile(const QString& path, const QByteArray& text)
@@ -282,4 +286,77 @@ TEST(UrlScheme, RegisteredForThePathRunning)
     entry.close();
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(entry.readAll()).contains("/opt/other/zuvolive"));
+}
+
+// A settings file this user cannot read (left owned by root, mode 0600, by a
+// start with sudo): the store is one of the run alone, the file is named,
+// and what the run stores never reaches the file. Read as the user nobody:
+// the test's thread takes nobody's file-system identity, under which root's
+// file is as closed as to any other user.
+TEST(SettingsStore, AFileThisUserCannotReadIsNamedAndLeftAsItIs)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to own the file and to take another user's identity";
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kNoGroupOfRoots = 54321;
+    const QByteArray stored = "[Stations]\nCurrent=Studio B\n";
+    struct Case {
+        const char* what;
+        bool written;
+        QFile::Permissions permissions;
+        bool readable; // by nobody
+    };
+    const Case cases[] = {
+        {"no file yet: a first start", false, QFile::ReadOwner | QFile::WriteOwner, true},
+        {"a file every user may read", true, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther, true},
+        {"root's own file", true, QFile::ReadOwner | QFile::WriteOwner, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Under /tmp itself: the test's own temporary folder is closed to others.
+        QTemporaryDir folder(QStringLiteral("/tmp/zuvo-settings-XXXXXX"));
+        ASSERT_TRUE(folder.isValid());
+        // The folder nobody may enter and write, as its own would be.
+        ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+        InstallMode mode;
+        mode.kind = InstallKind::Portable;
+        mode.basePath = folder.path() + QLatin1Char('/');
+        const QString file = folder.filePath(QLatin1String(kPortableSettingsFile));
+        if (c.written) {
+            WriteFile(file, stored);
+            ASSERT_TRUE(QFile::setPermissions(file, c.permissions));
+            // A group none of root's: the file's other-users bits are what
+            // nobody gets.
+            ASSERT_EQ(chown(QFile::encodeName(file).constData(), 0, kNoGroupOfRoots), 0);
+        }
+        QString unreadable = QStringLiteral("stale");
+        QString current;
+        QString storeFile;
+        setfsgid(kNobody);
+        ASSERT_EQ(setfsuid(kNobody), 0);
+        {
+            std::unique_ptr<QSettings> store = OpenSettingsStore(mode, &unreadable);
+            current = store->value(QStringLiteral("Stations/Current")).toString();
+            storeFile = store->fileName();
+            store->setValue(QStringLiteral("Stations/Current"), QStringLiteral("First start"));
+            store->sync();
+        }
+        setfsuid(0);
+        setfsgid(0);
+        EXPECT_EQ(setfsuid(0), 0) << "root again";
+        if (c.readable) {
+            EXPECT_TRUE(unreadable.isEmpty());
+            EXPECT_EQ(storeFile, file);
+            EXPECT_EQ(current, c.written ? QStringLiteral("Studio B") : QString());
+        } else {
+            EXPECT_EQ(unreadable, file);
+            EXPECT_NE(storeFile, file);
+            EXPECT_TRUE(current.isEmpty());
+            QFile after(file);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll(), stored) << "the file is left as it is";
+            EXPECT_EQ(QFileInfo(file).ownerId(), 0u);
+            EXPECT_FALSE(QFile::exists(storeFile)) << "the run's store goes with the run";
+        }
+    }
 }

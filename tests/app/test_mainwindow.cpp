@@ -7,6 +7,7 @@
 #include "app/callwarning.h"
 #include "app/livebase.h"
 #include "app/livewindow.h"
+#include "engine/base/sipevent.h"
 #include "host/livehost.h"
 #include "ui_livewindow.h"
 #include "app/installmode.h"
@@ -33,6 +34,7 @@
 #include "hostfixture.h"
 #include "scriptedlink.h"
 #include "testcamera.h"
+#include "tests/app/livepanelsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -458,18 +460,22 @@ TEST_F(MainWindowTest, StoredOptionsReachTheHost)
     {
         QSettings settings(SettingsFile(), QSettings::NativeFormat);
         settings.setValue("Options/SipTlsAnyCertificate", true);
+        settings.setValue("Options/RefuseDirectCalls", true);
         settings.setValue("Options/RTPPort", 5010);
     }
     {
         auto window = Make();
         ASSERT_NE(TheLiveLib, nullptr);
         EXPECT_TRUE(Fields(window->Host()).sipTlsAnyCertificate);
+        EXPECT_TRUE(Fields(window->Host()).refuseDirectCalls);
         EXPECT_EQ(Fields(window->Host()).rtpPortOption, 5010);
         window->Settings().remove("Options/SipTlsAnyCertificate");
+        window->Settings().remove("Options/RefuseDirectCalls");
         window->Settings().remove("Options/RTPPort");
     }
     auto window = Make();
     EXPECT_FALSE(Fields(window->Host()).sipTlsAnyCertificate) << "off by default";
+    EXPECT_FALSE(Fields(window->Host()).refuseDirectCalls) << "off by default: a studio calling directly gets through";
 }
 
 // A provisioning object reaches the settings dialog and the station list at
@@ -577,6 +583,52 @@ TEST_F(MainWindowTest, TheLiveSessionEndsBeforeAnyWindowGoes)
     EXPECT_EQ(link.connectOffs, 1);
     EXPECT_TRUE(listThere) << "the station list was gone when the link's end ran the loop";
     EXPECT_FALSE(handedOver) << "a second start reached a main window on its way out";
+}
+
+// A call rings in the prompt with who really calls: the name the caller
+// gives with the address its INVITE came from, and, for a call that did not
+// come through the provider, the mark beneath; the reporter refuses it with
+// the prompt's Reject.
+TEST_F(MainWindowTest, TheIncomingCallPromptShowsWhoReallyCallsAndMarksADirectCall)
+{
+    struct Case {
+        const char* what;
+        int32_t status;
+        const char* caller;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"through the provider", kSipNoStatus, "\"Studio\" (198.51.100.1)",
+         QStringLiteral("Incoming call from:\n\"Studio\" (198.51.100.1)")},
+        {"straight to the program", kSipCallDirect, "\"Studio\" (203.0.113.9)",
+         QStringLiteral("Incoming call from:\n\"Studio\" (203.0.113.9)\nNot through your provider: a direct call")},
+    };
+    auto window = Make();
+    window->show();
+    CLiveLib& host = window->Host();
+    StationProfile station = hosttest::Station(ProtocolSip, "WaitForCall");
+    host.NewProfile(&station);
+    host.StartEngine(EngineStartMake);
+    ASSERT_NE(Fields(host).engine, nullptr);
+    hosttest::ScriptedLink link(host);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fields(host).state.store(LiveLinkReady);
+        link.polls.push_back(hosttest::ScriptedPoll{SipEventCode(SipCallInvite, c.status), c.caller, {}});
+        host.Poll();
+        QCoreApplication::processEvents();
+        callwarning* prompt = notifier.dialog();
+        ASSERT_NE(prompt, nullptr);
+        ASSERT_TRUE(prompt->isVisible());
+        EXPECT_EQ(prompt->message(), c.shown);
+        const int dismissed = link.dismisses;
+        QPushButton* reject = prompt->findChild<QPushButton*>(QStringLiteral("reject"));
+        ASSERT_NE(reject, nullptr);
+        QTest::mouseClick(reject, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(prompt->isVisible());
+        EXPECT_EQ(link.dismisses, dismissed + 1) << "Reject refuses the call through the engine";
+    }
 }
 
 // Closing the main window ends the program, whatever else is shown: the
@@ -1035,4 +1087,118 @@ TEST_F(MainWindowTest, AStationTheListMakesCurrentReachesTheHostAndThePanel)
     EXPECT_STREQ(Fields(window->Host()).stationProfile.name, "Studio B");
     EXPECT_EQ(window->liveWindow->stationName, QStringLiteral("Studio B"));
     EXPECT_EQ(names, QStringList{QStringLiteral("Studio B")}) << "the panel heard of it once";
+}
+
+// A built-in station without an address (its service not set): the press
+// says which field of the editor takes the address, and leads there.
+TEST_F(MainWindowTest, TransmitOnAStationWithoutAnAddressLeadsToItsEditor)
+{
+    auto window = Make();
+    window->show();
+    auto* live = qobject_cast<LiveWindow*>(window->liveWindow);
+    ASSERT_NE(live, nullptr);
+    choosestation* list = window->stationList;
+    const Phonebook* local = list->PhonebookAt(kLocalPhonebook);
+    ASSERT_NE(local, nullptr);
+    const int echo = local->Find("Echo server");
+    ASSERT_GE(echo, 0);
+    ASSERT_EQ(local->stations[size_t(echo)].server[0], '\0') << "no echo service set";
+    ASSERT_TRUE(list->SelectStation(kLocalPhonebook, echo));
+    QCoreApplication::processEvents();
+    ASSERT_STREQ(Fields(window->Host()).stationProfile.name, "Echo server");
+    // The audio devices count as running; they are not what this looks at.
+    Fields(window->Host()).audioRunning.store(true);
+    QStringList texts;
+    SetMessageBoxRunner([&](QMessageBox* box) {
+        texts << box->text();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text().remove(QLatin1Char('&')) == QLatin1String("Edit station"))
+                button->click();
+        return 0;
+    });
+    QTest::mouseClick(live->ui->MicButton, Qt::LeftButton);
+    SetMessageBoxRunner(nullptr);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("No server address filled in.\nPlease fill in the URL or ip-address in "
+                                                "the station's destination field.")});
+    EXPECT_FALSE(live->ui->MicButton->isChecked());
+    EXPECT_FALSE(Fields(window->Host()).transmitting.load());
+    ASSERT_TRUE(window->stationEditor && window->stationEditor->isVisible());
+    EXPECT_EQ(window->stationEditor->windowTitle(), QStringLiteral("Edit station"));
+    auto* name = window->stationEditor->findChild<QLineEdit*>(QStringLiteral("Name"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), QStringLiteral("Echo server"));
+    auto* destination = window->stationEditor->findChild<QLineEdit*>(QStringLiteral("Server"));
+    ASSERT_NE(destination, nullptr);
+    EXPECT_TRUE(destination->text().isEmpty());
+    Fields(window->Host()).audioRunning.store(false);
+}
+
+// No sound server answers: the panel says so at start, and the press says
+// it again in a box, not as a sample-rate problem.
+TEST_F(MainWindowTest, NoSoundServerIsSaidAtStartAndAtThePress)
+{
+    const QByteArray before = qgetenv("PULSE_SERVER");
+    QTemporaryDir nowhere;
+    ASSERT_TRUE(nowhere.isValid());
+    qputenv("PULSE_SERVER", QByteArray("unix:") + nowhere.filePath("no-server").toUtf8());
+    {
+        auto window = Make();
+        window->show();
+        auto* live = qobject_cast<LiveWindow*>(window->liveWindow);
+        ASSERT_NE(live, nullptr);
+        EXPECT_EQ(live->ui->Station->text(), QStringLiteral("No sound server was found."));
+        EXPECT_EQ(live->ui->Station->toolTip(),
+                  QStringLiteral("No sound server was found.\nStart the sound server (PulseAudio or PipeWire) and "
+                                 "choose the audio devices again."));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(live->ui->Station->text(), QStringLiteral("No sound server was found."));
+        EXPECT_TRUE(livetest::KeepPicture(window->grab(), QStringLiteral("mainwindow-no-sound-server.png")));
+        StationProfile station = hosttest::Station(ProtocolRtp, "127.0.0.1:5004");
+        window->Host().NewProfile(&station);
+        live->NewProfile(&station, 1);
+        EXPECT_EQ(live->ui->Station->text(), QString::fromUtf8(station.name)) << "a station shown ends it";
+        QStringList boxes;
+        SetMessageBoxRunner([&](QMessageBox* box) {
+            boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+            return int(QMessageBox::Ok);
+        });
+        QTest::mouseClick(live->ui->MicButton, Qt::LeftButton);
+        SetMessageBoxRunner(nullptr);
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("Mic error|No sound server was found.\nStart the sound server "
+                                                    "(PulseAudio or PipeWire) and choose the audio devices again.")});
+        EXPECT_FALSE(live->ui->MicButton->isChecked());
+    }
+    if (before.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", before);
+}
+
+// A settings file this user could not read is said at start, by its name.
+TEST_F(MainWindowTest, AnUnreadableSettingsFileIsSaidAtStart)
+{
+    QStringList boxes;
+    SetMessageBoxRunner([&](QMessageBox* box) {
+        boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+        return int(QMessageBox::Ok);
+    });
+    MainWindowStart start;
+    start.argumentMessage = BuildArgumentMessage({"/p"});
+    start.notifier = &notifier;
+    start.settings = settings.get();
+    start.unreadableSettings = QStringLiteral("/home/reporter/.config/Morvansquellith/ZuvoLive-SE.conf");
+    {
+        MainWindow window(start);
+    }
+    start.unreadableSettings.clear();
+    {
+        MainWindow window(start);
+    }
+    SetMessageBoxRunner(nullptr);
+    EXPECT_EQ(boxes, QStringList{QStringLiteral(
+                         "Settings not read|The settings file\n/home/reporter/.config/Morvansquellith/ZuvoLive-SE.conf\n"
+                         "can not be read: it may belong to another user, after a start with sudo.\n\nThis run starts "
+                         "with the settings of a first start and keeps none of its changes; the file is left as it is. "
+                         "Give the file back to your user to use it again.")});
 }

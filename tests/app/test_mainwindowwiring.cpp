@@ -253,6 +253,13 @@ TEST_F(MainWindowWiring, TheLivePanelAndTheHost)
          [](MainWindow& w) { Q_EMIT Live(w).SwitchToABout(); }, [](MainWindow& w) { return Shown(w.aboutBox); }},
         {"the panel's station button", [](MainWindow& w) { w.stationList->hide(); },
          [](MainWindow& w) { Q_EMIT Live(w).ChooseStations(); }, [](MainWindow& w) { return Shown(w.stationList); }},
+        {"the panel's request to edit the current station",
+         [](MainWindow& w) {
+             if (w.stationEditor)
+                 w.stationEditor->hide();
+         },
+         [](MainWindow& w) { Q_EMIT Live(w).EditCurrentStation(); },
+         [](MainWindow& w) { return Shown(w.stationEditor); }},
         {"the panel's FTP upload request", nullptr, [](MainWindow& w) { Q_EMIT Live(w).ShowFTPUpload(); },
          [](MainWindow& w) { return Shown(w.ftpUpload); }},
         {"the panel's request to come forward",

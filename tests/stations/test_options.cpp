@@ -108,6 +108,7 @@ TEST_F(OptionsStore, MissingKeysLoadTheirDefaults)
         {"connection quality", options.showConnectionQuality, true},
         {"auto-load", options.autoLoadRecording, true},
         {"TLS any certificate", options.sipTlsAnyCertificate, false},
+        {"refuse direct calls", options.refuseDirectCalls, false},
         {"recording folder", options.defaultRecordingFolder, MusicFolder()},
         {"SIP user", options.defaultUser, QString()},
         {"phonebook URL", options.pbURL, QString()},

@@ -3,13 +3,17 @@
 // control's answers, the call states as one table, the fader scales, cue and
 // mute, the record names, the Button Guard, the timer threads, push-to-talk,
 // a second click inside the first one's wait, and pictures of the panel.
+#include "app/hostquestions.h"
 #include "app/levelmeter.h"
 #include "app/livewindow.h"
 #include "app/micpopup.h"
 #include "editor/choosename.h"
+#include "engine/base/sipevent.h"
 #include "host/livehost.h"
+#include "host/userquestion/userquestion.h"
 #include "hostfixture.h"
 #include "scriptedlink.h"
+#include "tests/app/livepanelsupport.h"
 #include "tests/support/qtprint.h"
 #include "ui_livewindow.h"
 #include "windowbase/messagebox.h"
@@ -291,6 +295,156 @@ TEST_F(LiveWindowTest, TransmitAnswersOfTheCallControl)
     }
 }
 
+TEST_F(LiveWindowTest, ACallBeingTriedLooksTriedUntilItIsUpOrRefused)
+{
+    // A SIP station without an account: the press connects and places the
+    // call at once. Until the studio answers, the panel shows the working
+    // image, a dark antenna and the station line says the call is tried; the
+    // answer brings the on-air look, and a refusal is a box at once.
+    struct Case {
+        const char* name;
+        int32_t type;
+        int32_t status;
+        bool live;
+    };
+    const Case cases[] = {
+        {"answered", SipCallAnswered, 200, true},
+        {"refused port", SipCallServerFailure, kSipNoStatus, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = std::make_unique<CLiveLib>();
+        hosttest::PeerSocket studioMedia("127.0.0.1");
+        Fields(*host).ipv4BindAddress = QHostAddress(QHostAddress::LocalHost);
+        Fields(*host).ipv4BindText = "127.0.0.1";
+        host->SetNetworkOptions(hosttest::FreeTestPort(), QString(), 0, 0, 0, 0, {});
+        Make();
+        QObject::connect(host.get(), &CLiveLib::UpdateCall, panel.get(), &LiveWindow::UpdateCall, Qt::QueuedConnection);
+        StationProfile station = hosttest::Station(ProtocolSip, "studio@127.0.0.1:5099");
+        station.user[0] = '\0';
+        Choose(station);
+        link = std::make_unique<hosttest::ScriptedLink>(*host);
+        Fields(*host).audioRunning.store(true);
+        BoxLog boxes;
+        Click(panel->ui->MicButton);
+        for (int k = 0; k < 10; ++k)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(host->LinkState(), LiveLinkCalling);
+        EXPECT_TRUE(host->Call().CallBeingTried());
+        EXPECT_TRUE(panel->ui->MicButton->isChecked());
+        EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonTrying"));
+        EXPECT_EQ(panel->ui->DisplayAntenna->styleSheet(), Image("DisplayAntennaOff"));
+        EXPECT_EQ(panel->ui->Station->text(), QStringLiteral("Calling %1...").arg(QString::fromUtf8(chosen.name)));
+        EXPECT_TRUE(boxes.boxes.empty());
+        // The poll's calling reports keep the look.
+        for (int k = 0; k < 6; ++k)
+            host->Poll();
+        for (int k = 0; k < 10; ++k)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonTrying"));
+        EXPECT_EQ(panel->ui->DisplayAntenna->styleSheet(), Image("DisplayAntennaOff"));
+        if (!c.live)
+            EXPECT_TRUE(livetest::KeepPicture(panel->grab(), QStringLiteral("livewindow-calling.png")));
+
+        link->polls.push_back({SipEventCode(c.type, c.status), "studio", [&] {
+                                   snprintf(Fields(*host).settings.remoteAddress,
+                                            sizeof Fields(*host).settings.remoteAddress, "127.0.0.1");
+                                   Fields(*host).settings.remotePort.store(studioMedia.Port());
+                               }});
+        host->Poll();
+        for (int k = 0; k < 10; ++k)
+            QCoreApplication::processEvents();
+        if (c.live) {
+            EXPECT_EQ(host->LinkState(), LiveLinkLive);
+            EXPECT_FALSE(host->Call().CallBeingTried());
+            EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonOn"));
+            EXPECT_EQ(panel->ui->DisplayAntenna->styleSheet(), Image("DisplayAntennaFull"));
+            EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+            EXPECT_TRUE(boxes.boxes.empty());
+            panel->UpdateDisplay();
+            EXPECT_EQ(panel->ui->DisplayAntenna->styleSheet(), Image("DisplayAntennaFull"));
+            Click(panel->ui->MicButton);
+        } else {
+            EXPECT_FALSE(panel->ui->MicButton->isChecked());
+            EXPECT_FALSE(Fields(*host).transmitting.load());
+            EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonOff"));
+            EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+            ASSERT_EQ(boxes.boxes.size(), 1u);
+            EXPECT_EQ(boxes.boxes[0].icon, QMessageBox::Critical);
+            EXPECT_EQ(boxes.boxes[0].text.toStdString(),
+                      "The call to studio@127.0.0.1:5099 was refused: nothing takes calls at that address and port.");
+        }
+        panel.reset();
+        link.reset();
+    }
+}
+
+TEST_F(LiveWindowTest, AStationPortHeldByAnotherProgramIsAskedAboutInABox)
+{
+    // The studio's socket on loopback holds the station's port: the press
+    // asks in a box whether to listen elsewhere; Cancel leaves the link
+    // down and says why, the other answer goes on air on the next free port.
+    struct Case {
+        const char* button;
+        bool onAir;
+    };
+    const Case cases[] = {{"Cancel", false}, {"Listen on port %1", true}};
+    InstallHostQuestionBoxes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        MakeOnLoopback();
+        // As the main window wires the panel: the press's call states come
+        // queued, inside the question's own event loop.
+        QObject::connect(host.get(), &CLiveLib::UpdateCall, panel.get(), &LiveWindow::UpdateCall, Qt::QueuedConnection);
+        const int port = int(peer->Port());
+        const QString button = QString::fromUtf8(c.button).arg(port + 4);
+        QStringList seen;
+        SetMessageBoxRunner([&](QMessageBox* box) {
+            seen << box->windowTitle() + QLatin1Char('|') + box->text();
+            if (box->windowTitle() == QLatin1String("Port in use")) {
+                // The link is not up while the reporter is asked: no on-air look.
+                QCoreApplication::processEvents();
+                EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonTrying"));
+                EXPECT_EQ(panel->ui->DisplayAntenna->styleSheet(), Image("DisplayAntennaOff"));
+                EXPECT_TRUE(host->Call().CallBeingTried());
+            }
+            if (box->windowTitle() == QLatin1String("Port in use") && !c.onAir) {
+                // Shown, so that it is laid out as the reporter sees it.
+                box->show();
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
+                EXPECT_TRUE(livetest::KeepPicture(box->grab(), QStringLiteral("livewindow-port-in-use.png")));
+            }
+            for (QAbstractButton* shown : box->buttons())
+                if (shown->text().remove(QLatin1Char('&')) == button)
+                    shown->click();
+            return 0;
+        });
+        Click(panel->ui->MicButton);
+        SetMessageBoxRunner(nullptr);
+        QStringList expected{QStringLiteral("Port in use|Port %1 is in use by another program.\nThe studio sends its "
+                                            "audio to port %1: on another port it does not arrive unless the studio "
+                                            "sends there too.\n\nClose the other program and press again, or listen "
+                                            "on port %2.")
+                                 .arg(port)
+                                 .arg(port + 4)};
+        if (!c.onAir)
+            expected << QStringLiteral("Connect error|Port %1 is in use by another program.").arg(port);
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(panel->ui->MicButton->isChecked(), c.onAir);
+        EXPECT_EQ(host->LinkState(), c.onAir ? LiveLinkLive : LiveLinkIdle);
+        if (c.onAir) {
+            EXPECT_EQ(Fields(*host).localPort, port + 4);
+            EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonOn"));
+            EXPECT_EQ(panel->ui->DisplayAntenna->styleSheet(), Image("DisplayAntennaFull"));
+            EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+            Click(panel->ui->MicButton);
+        }
+        TearDown();
+        host = std::make_unique<CLiveLib>();
+    }
+    SetUserAsker(hosttest::AnswerAsAReporterWithAStudioOnThisMachine);
+}
+
 TEST_F(LiveWindowTest, AStationThatWaitsForCallsIsConnectedByThePressAndReleasedByTheNext)
 {
     // No account: the link is ready at once, without a registrar.
@@ -465,37 +619,50 @@ TEST_F(LiveWindowTest, UpdateCallStates)
 
 TEST_F(LiveWindowTest, NothingComingBackIsSaidOnTheStationLineWhileTheCallStaysUp)
 {
-    MakeOnLoopback();
-    const QString notice = QStringLiteral("Time out. No input stream anymore.");
-    BoxLog boxes;
-    // Before transmit is on, and queued from before it went off: nothing said.
-    panel->UpdateCall(QString(), CallReturnMissing);
-    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
-    Click(panel->ui->MicButton);
-    ASSERT_TRUE(Fields(*host).transmitting.load());
-    panel->UpdateCall(QStringLiteral("Studio B"), CallTransmitting);
+    // A studio that stops sending, and one that never sent.
+    const struct {
+        CallState state;
+        const char* notice;
+    } cases[] = {
+        {CallReturnMissing, "Time out. No input stream anymore."},
+        {CallNothingReceived, "Nothing received from the studio"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        MakeOnLoopback();
+        const QString notice = QString::fromUtf8(c.notice);
+        BoxLog boxes;
+        // Before transmit is on, and queued from before it went off: nothing said.
+        panel->UpdateCall(QString(), c.state);
+        EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+        Click(panel->ui->MicButton);
+        ASSERT_TRUE(Fields(*host).transmitting.load());
+        panel->UpdateCall(QStringLiteral("Studio B"), CallTransmitting);
 
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        panel->UpdateCall(QString(), CallReturnMissing);
-        EXPECT_EQ(panel->ui->Station->text(), notice);
-        panel->UpdateCall(QString(), CallReturnMissing);
-        EXPECT_EQ(panel->ui->Station->text(), notice);
-        EXPECT_TRUE(panel->ui->MicButton->isChecked()) << "the call stays up";
-        EXPECT_TRUE(Fields(*host).transmitting.load());
-        EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            panel->UpdateCall(QString(), c.state);
+            EXPECT_EQ(panel->ui->Station->text(), notice);
+            panel->UpdateCall(QString(), c.state);
+            EXPECT_EQ(panel->ui->Station->text(), notice);
+            EXPECT_TRUE(panel->ui->MicButton->isChecked()) << "the call stays up";
+            EXPECT_TRUE(Fields(*host).transmitting.load());
+            EXPECT_EQ(panel->stateFlags, LiveConnected | LiveTransmitting);
+            panel->UpdateCall(QString(), CallReturnResumed);
+            EXPECT_EQ(panel->ui->Station->text(), QStringLiteral("Studio B")) << "what it showed before";
+        }
+        EXPECT_TRUE(boxes.boxes.empty());
+
+        // Transmit off while it is said: the station's name, and nothing after.
+        panel->UpdateCall(QString(), c.state);
+        Click(panel->ui->MicButton);
+        EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+        panel->UpdateCall(QString(), c.state);
         panel->UpdateCall(QString(), CallReturnResumed);
-        EXPECT_EQ(panel->ui->Station->text(), QStringLiteral("Studio B")) << "what it showed before";
+        EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
+        TearDown();
+        host = std::make_unique<CLiveLib>();
     }
-    EXPECT_TRUE(boxes.boxes.empty());
-
-    // Transmit off while it is said: the station's name, and nothing after.
-    panel->UpdateCall(QString(), CallReturnMissing);
-    Click(panel->ui->MicButton);
-    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
-    panel->UpdateCall(QString(), CallReturnMissing);
-    panel->UpdateCall(QString(), CallReturnResumed);
-    EXPECT_EQ(panel->ui->Station->text(), QString::fromUtf8(chosen.name));
 }
 
 // Microphone audio the host cut as too old for the air (the program was
@@ -631,12 +798,11 @@ TEST_F(LiveWindowTest, UpdateCallImagesAndAlternations)
     EXPECT_TRUE(texts.contains(prefix + "Studio"));
     EXPECT_TRUE(texts.contains("Studio"));
 
-    QStringList antenna;
+    // A call under way is not on air: the antenna stays dark.
     for (int i = 0; i < 2; ++i) {
         panel->UpdateCall(QString(), CallCalling);
-        antenna << panel->ui->DisplayAntenna->styleSheet();
+        EXPECT_EQ(panel->ui->DisplayAntenna->styleSheet(), Image("DisplayAntennaOff"));
     }
-    EXPECT_NE(antenna[0], antenna[1]);
 
     panel->UpdateCall(QString(), CallUp);
     EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonOn"));

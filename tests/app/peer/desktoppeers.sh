@@ -27,6 +27,17 @@ visible() {
   done
   return 0
 }
+# The question of a station's port held by another program: a studio on this
+# machine holds the port it listens on, which the reporter's station names.
+port_question() { [ -n "$(visible "^Port in use\$")" ]; }
+# answer_port_question: the reporter listens on the next free port (the
+# box's default button), the box having taken the focus by a click.
+answer_port_question() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$(visible "^Port in use\$" | head -1)")"
+  xdotool mousemove $((X + 20)) $((Y + 20)) click 1
+  xdotool key Return
+}
 # The visible windows of that name other than the main window ($main).
 others() { visible "^ZUVO LIVE SE\$" | grep -vx "$main" || true; }
 has_other() { [ -n "$(others)" ]; }

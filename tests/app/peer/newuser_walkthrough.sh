@@ -180,6 +180,12 @@ idle_meter=$(strip_mean "${return_meter[@]}")
 # ---- transmit: the studio learns the reporter and goes live ----
 studio_mark
 click "$main" "${transmit_button[@]}"
+# The studio on this machine holds the port of the station: the program says so,
+# and the reporter listens on the next free port.
+wait_for "port question" 10 port_question
+shoot 06-port-in-use
+answer_port_question
+wait_for "port question to close" 10 no_window "^Port in use\$"
 wait_for "stream at the studio" 20 studio_says "UpdateCall [0-9]+ 127.0.0.1"
 wait_for "live studio" 20 studio_says "State 10"
 wait_for "reporter audio at the studio" 20 studio_says "DrawLED 0"

@@ -125,6 +125,10 @@ reach_on_air() {
   start_program "Studio Berlin"
   studio_mark
   click "$main" "${transmit_button[@]}"
+  # The studio on this machine holds the port of the station: the reporter
+  # listens on the next free port.
+  wait_for "port question" port_question
+  answer_port_question
   wait_for "live studio" studio_says "State 10"
   wait_for "reporter audio at the studio" studio_says "DrawLED 0"
   studio_mark

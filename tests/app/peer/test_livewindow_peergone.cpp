@@ -22,6 +22,7 @@
 #include "ui_livewindow.h"
 #include "windowbase/messagebox.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QSettings>
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -173,6 +175,41 @@ TEST_F(OnAir, AStudioThatStopsSendingIsSaidWhileTheCallStaysUpUntilItSendsAgain)
     PressTransmit();
     EXPECT_FALSE(Fields(*host).transmitting.load());
     EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+TEST_F(OnAir, AStudioThatNeverSendsIsSaidWhileTheLinkStaysUp)
+{
+    // The studio's address takes the reporter's audio and sends nothing
+    // back, not even silence (a receive-only codec, or a studio whose
+    // return goes elsewhere): a socket on loopback that only reads.
+    hosttest::PeerSocket studio;
+    ASSERT_TRUE(studio.ok());
+    char server[64];
+    std::snprintf(server, sizeof server, "127.0.0.1:%d", int(studio.Port()));
+    Choose(hosttest::Station(ProtocolRtp, server));
+
+    QElapsedTimer pressed;
+    pressed.start();
+    PressTransmit();
+    ASSERT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    ASSERT_EQ(Fields(*host).state.load(), LiveLinkLive);
+    hosttest::Received received;
+    // Read without holding the event loop, which feeds the microphone.
+    ASSERT_TRUE(hosttest::WaitFor([&] { return studio.Receive(&received, 0); }, kSayMs))
+        << "the reporter's audio reaches the studio";
+    const QString said = QStringLiteral("Nothing received from the studio");
+    ASSERT_TRUE(hosttest::WaitFor([&] { return StationLine() == said; }, kSayMs)) << StationLine().toStdString();
+    std::printf("nothing received said %lld ms after the press\n", static_cast<long long>(pressed.elapsed()));
+    EXPECT_TRUE(livetest::KeepPicture(panel->grab(), QStringLiteral("livewindow-nothing-received.png")));
+    EXPECT_TRUE(panel->ui->MicButton->isChecked()) << "the link stays up";
+    EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
+    EXPECT_TRUE(host->Call().PollRunning());
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+
+    PressTransmit();
+    EXPECT_FALSE(Fields(*host).transmitting.load());
+    EXPECT_EQ(StationLine(), QString::fromUtf8(station.name));
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 

@@ -3,6 +3,8 @@
 // the rates and the formats from it.
 #include "hostfixture.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 using hosttest::Station;
@@ -125,3 +127,31 @@ TEST(DeviceChoice, EveryTokenNamesOneSystem)
 }
 
 } // namespace
+
+// No sound server answers (none runs for this test): the host says so, at
+// start (what the main window shows) and at the press, instead of a
+// sample-rate problem.
+TEST(NoSoundServer, TheStartAndThePressSayThatNoSoundServerWasFound)
+{
+    const QByteArray before = qgetenv("PULSE_SERVER");
+    QTemporaryDir nowhere;
+    ASSERT_TRUE(nowhere.isValid());
+    qputenv("PULSE_SERVER", QByteArray("unix:") + nowhere.filePath("no-server").toUtf8());
+    const QString said = QStringLiteral("No sound server was found.\nStart the sound server (PulseAudio or PipeWire) "
+                                        "and choose the audio devices again.");
+    {
+        CLiveLib host;
+        StationProfile station = Station(ProtocolRtp, "127.0.0.1:5004");
+        host.NewProfile(&station);
+        EXPECT_EQ(host.AudioAbsence(), said);
+        const MicResult press = host.SetMicOn(true);
+        EXPECT_EQ(press.answer, MicAnswer::Refused);
+        EXPECT_EQ(press.message, said);
+        EXPECT_FALSE(Fields(host).transmitting.load());
+        host.SetMicOn(false);
+    }
+    if (before.isNull())
+        qunsetenv("PULSE_SERVER");
+    else
+        qputenv("PULSE_SERVER", before);
+}

@@ -202,6 +202,22 @@ TEST_F(CallControl, AnIncomingSipCallRingsTheNotifierAndRepeatsEveryFifthPoll)
     EXPECT_EQ(log->notices[0].type, 0);
 }
 
+// A call that did not come through the provider rings marked as such: the
+// notifier shows the caller (its name and real address, as the engine
+// gives them) and the mark beneath; the station line only the caller.
+TEST_F(CallControl, ADirectSipCallRingsMarkedAsNotThroughTheProvider)
+{
+    Make(ProtocolSip, "bob@127.0.0.1");
+    Fields(*host).state.store(LiveLinkReady);
+    Script(SipEventCode(SipCallInvite, kSipCallDirect), "\"Studio\" (203.0.113.9)");
+    host->Poll();
+    EXPECT_EQ(log->States(), std::vector<int>{CallIncoming});
+    ASSERT_EQ(log->notices.size(), 1u);
+    EXPECT_EQ(log->notices[0].type, 1);
+    EXPECT_EQ(log->notices[0].caller,
+              QStringLiteral("\"Studio\" (203.0.113.9)\nNot through your provider: a direct call"));
+}
+
 TEST_F(CallControl, RegistrationFailuresKeepFailingFromTheThird)
 {
     Make(ProtocolSip, "bob@127.0.0.1");
@@ -785,6 +801,9 @@ TEST_F(CallControl, TheLedShowsTheLinkOnlyWhileLiveAndNoReturnAudioIsReported)
 
 TEST_F(CallControl, NothingComingBackIsSaidAfterFiveSecondsAndTakenBackWhenItComesAgain)
 {
+    // A peer that stops sending is said missing; one that never sent (a
+    // one-way link, or a studio that sends elsewhere) is said to have sent
+    // nothing; either is taken back when a datagram comes.
     struct Case {
         const char* name;
         int32_t protocol;
@@ -792,16 +811,18 @@ TEST_F(CallControl, NothingComingBackIsSaidAfterFiveSecondsAndTakenBackWhenItCom
         bool listening;
         bool transmitting;
         bool heard; // a datagram came after the link went live
-        bool said;
+        int said;   // the state said at 5 s, or -1 for none
     };
     const Case cases[] = {
-        {"a call to a studio that stops sending", ProtocolRtp, "127.0.0.1:5004", false, true, true, true},
-        {"a SIP call whose studio stops sending", ProtocolSip, "studio@127.0.0.1", false, true, true, true},
-        {"a one-way link whose peer never sent", ProtocolRtp, "127.0.0.1:5004", false, true, false, false},
-        {"a link that only receives", ProtocolRtp, "127.0.0.1:5004", false, false, true, false},
-        {"a listening link waits for its sender instead", ProtocolRtp, ":5004", true, true, true, false},
-        {"a relay call ends by itself when it goes quiet", ProtocolRelay, "relay", false, true, true, false},
-        {"a stream has no return", ProtocolIcecast, "127.0.0.1:8000", false, true, true, false},
+        {"a call to a studio that stops sending", ProtocolRtp, "127.0.0.1:5004", false, true, true, CallReturnMissing},
+        {"a SIP call whose studio stops sending", ProtocolSip, "studio@127.0.0.1", false, true, true, CallReturnMissing},
+        {"a one-way link whose peer never sent", ProtocolRtp, "127.0.0.1:5004", false, true, false, CallNothingReceived},
+        {"a SIP call whose studio never sent", ProtocolSip, "studio@127.0.0.1", false, true, false, CallNothingReceived},
+        {"a link that only receives", ProtocolRtp, "127.0.0.1:5004", false, false, true, -1},
+        {"a link that only receives and hears nothing", ProtocolRtp, "127.0.0.1:5004", false, false, false, -1},
+        {"a listening link waits for its sender instead", ProtocolRtp, ":5004", true, true, true, -1},
+        {"a relay call ends by itself when it goes quiet", ProtocolRelay, "relay", false, true, true, -1},
+        {"a stream has no return", ProtocolIcecast, "127.0.0.1:8000", false, true, false, -1},
     };
     constexpr int kPollsToSay = 5000 / kPollMs;
     for (const Case& c : cases) {
@@ -814,23 +835,25 @@ TEST_F(CallControl, NothingComingBackIsSaidAfterFiveSecondsAndTakenBackWhenItCom
         auto said = [&] {
             std::vector<int> states;
             for (int state : log->States())
-                if (state == CallReturnMissing || state == CallReturnResumed)
+                if (state == CallReturnMissing || state == CallReturnResumed || state == CallNothingReceived)
                     states.push_back(state);
             return states;
         };
         // What the datagram loop does for every datagram it accepts.
         auto datagramComes = [&] { Fields(*host).returnArrived.store(true); };
 
-        host->Poll();
-        if (c.heard)
+        // Counted from the datagram, or from going live when none came.
+        if (c.heard) {
+            host->Poll();
             datagramComes();
-        host->Poll();
+            host->Poll();
+        }
         // 4.9 s without a datagram since.
         for (int poll = 1; poll < kPollsToSay; ++poll)
             host->Poll();
         EXPECT_TRUE(said().empty()) << "not before 5 s";
         host->Poll();
-        const std::vector<int> missing = c.said ? std::vector<int>{CallReturnMissing} : std::vector<int>{};
+        const std::vector<int> missing = c.said >= 0 ? std::vector<int>{c.said} : std::vector<int>{};
         EXPECT_EQ(said(), missing) << "at 5 s";
         // Said once, however long nothing comes.
         for (int poll = 0; poll < 3 * kPollsToSay; ++poll)
@@ -842,7 +865,7 @@ TEST_F(CallControl, NothingComingBackIsSaidAfterFiveSecondsAndTakenBackWhenItCom
         datagramComes();
         host->Poll();
         host->Poll();
-        EXPECT_EQ(said(), c.said ? (std::vector<int>{CallReturnMissing, CallReturnResumed}) : std::vector<int>{});
+        EXPECT_EQ(said(), c.said >= 0 ? (std::vector<int>{c.said, CallReturnResumed}) : std::vector<int>{});
         TearDown();
     }
 }

@@ -6,6 +6,7 @@
 
 #include "engine/base/connectresult.h"
 #include "host/services/serviceendpoints.h"
+#include "host/userquestion/userquestion.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -101,20 +102,63 @@ TEST_F(Connect, ListeningBindsThePortWaitsAndRefusesATakenPort)
     EXPECT_EQ(Sockets(), 0u);
 }
 
-TEST_F(Connect, AFixedAddressSkipsTakenPortsInStepsOfFour)
+TEST_F(Connect, AFixedAddressWhosePortIsTakenSaysSoAndListensElsewhereOnlyWhenTheReporterChooses)
 {
-    const int first = kSearchFrom;
-    auto held = HoldPorts(first, 4, 2);
-    ASSERT_FALSE(held.empty());
-    Make(ProtocolRtp, QStringLiteral("127.0.0.1:%1").arg(first));
-    EXPECT_EQ(host->Connect(true), QString(""));
-    EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
-    EXPECT_EQ(Fields(*host).localPort, first + 8);
-    EXPECT_EQ(FirstLocalPort(), first + 8);
-    const auto destinations = hosttest::Destinations(*host);
-    ASSERT_EQ(destinations.size(), 1u);
-    EXPECT_EQ(destinations[0], (std::vector<std::pair<QHostAddress, uint16_t>>{{kLoopback, uint16_t(first)}}));
-    EXPECT_EQ(log->States(), std::vector<int>{CallConnected});
+    // The studio sends to the station's port: held by another program, the
+    // reporter is asked, and the link moves to the next free port in steps
+    // of four only on that answer.
+    struct Case {
+        const char* name;
+        int held;   // ports held from the station's on, in steps of four
+        int answer; // the question's answer: 0 Cancel, 1 listen elsewhere
+        const char* result;
+        int boundOffset; // the port bound, from the station's; -1: none
+    };
+    const Case cases[] = {
+        {"a free port: no question", 0, 0, "", 0},
+        {"taken, and the reporter declines", 2, 0, "Port %1 is in use by another program.", -1},
+        {"taken, and the reporter listens elsewhere", 2, 1, "", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int first = kSearchFrom;
+        auto held = HoldPorts(first, 4, c.held);
+        ASSERT_EQ(int(held.size()), c.held);
+        std::vector<UserQuestion> asked;
+        SetUserAsker([&](const UserQuestion& question) {
+            asked.push_back(question);
+            return c.answer;
+        });
+        Make(ProtocolRtp, QStringLiteral("127.0.0.1:%1").arg(first));
+        EXPECT_EQ(host->Connect(true), QString::fromUtf8(c.result).arg(first));
+        SetUserAsker(hosttest::AnswerAsAReporterWithAStudioOnThisMachine);
+        if (c.held == 0) {
+            EXPECT_TRUE(asked.empty());
+        } else {
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0].text, QStringLiteral("Port %1 is in use by another program.\n"
+                                                    "The studio sends its audio to port %1: on another port it does "
+                                                    "not arrive unless the studio sends there too.\n\n"
+                                                    "Close the other program and press again, or listen on port %2.")
+                                         .arg(first)
+                                         .arg(first + 8));
+            EXPECT_TRUE(asked[0].cancelButton);
+            EXPECT_EQ(asked[0].buttons, QStringList{QStringLiteral("Listen on port %1").arg(first + 8)});
+        }
+        if (c.boundOffset < 0) {
+            EXPECT_EQ(Sockets(), 0u) << "nothing listens on another port";
+            EXPECT_NE(Fields(*host).state.load(), LiveLinkLive);
+        } else {
+            EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive);
+            EXPECT_EQ(Fields(*host).localPort, first + c.boundOffset);
+            EXPECT_EQ(FirstLocalPort(), first + c.boundOffset);
+            const auto destinations = hosttest::Destinations(*host);
+            ASSERT_EQ(destinations.size(), 1u);
+            EXPECT_EQ(destinations[0], (std::vector<std::pair<QHostAddress, uint16_t>>{{kLoopback, uint16_t(first)}}));
+            EXPECT_EQ(log->States(), std::vector<int>{CallConnected});
+        }
+        TearDown();
+    }
 }
 
 TEST_F(Connect, VideoRtpSendsTheCompanionStreamToThePortPlusTwo)
@@ -202,7 +246,7 @@ TEST_F(Connect, DestinationsThatCannotBeUsed)
         const char* text;
     };
     const Case cases[] = {
-        {ProtocolRtp, "", "No server address filled in.\nPlease fill in the URL or ip-address at the server field."},
+        {ProtocolRtp, "", "No server address filled in.\nPlease fill in the URL or ip-address in the station's destination field."},
         {ProtocolRtp, "name.invalid:5004", "Can not find server: name.invalid:5004\nTyping error maybe ?"},
         {ProtocolSip, "carol@name.invalid", "Can not find server: name.invalid\nTyping error maybe ?"},
         {ProtocolRtp, ":70000", "Can not open port 70000 for listening"},

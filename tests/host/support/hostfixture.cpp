@@ -1,6 +1,7 @@
 #include "hostfixture.h"
 
 #include "engine/base/codectable.h"
+#include "host/userquestion/userquestion.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,6 +19,21 @@
 #include <unistd.h>
 
 namespace hosttest {
+
+int AnswerAsAReporterWithAStudioOnThisMachine(const UserQuestion& question)
+{
+    return question.title == QLatin1String("Port in use") ? 1 : 0;
+}
+
+namespace {
+
+// Installed before any test runs.
+const bool kStudioOnThisMachine = [] {
+    SetUserAsker(AnswerAsAReporterWithAStudioOnThisMachine);
+    return true;
+}();
+
+} // namespace
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs)
 {

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+struct UserQuestion;
+
 namespace hosttest {
 
 // One 10 ms block of the audio devices at 48 kHz.
@@ -62,6 +64,14 @@ private:
 // (which also keeps the any-address from binding them); empty when one of
 // them is taken.
 std::vector<std::unique_ptr<LinkSocket>> HoldPorts(int first, int step, int count);
+
+// A studio on loopback (a PeerSocket) holds the port a fixed-address
+// station names, so the host asks whether to listen elsewhere: this asker,
+// installed for every test of the host's support, answers as a reporter
+// whose studio runs on this machine would ("Listen on port ...") and every
+// other question as a process without windows does (0). A test that
+// installs an asker of its own puts this one back.
+int AnswerAsAReporterWithAStudioOnThisMachine(const UserQuestion& question);
 
 // A station of the given link kind towards `server`; PCM so no codec
 // library is involved.

@@ -20,6 +20,7 @@ public:
           returnStreamRecording(host.returnStreamRecording), autoLoadRecording(host.autoLoadRecording),
           callForwardOn(host.callForwardOn), callForwardNumber(host.callForwardNumber),
           callForwardOffNumber(host.callForwardOffNumber), sipTlsAnyCertificate(host.sipTlsAnyCertificate),
+          refuseDirectCalls(host.refuseDirectCalls),
           subscribePresence(host.subscribePresence), autoAnswer(host.autoAnswer), rtpTimeOut(host.rtpTimeOut),
           playFile(host.player_.playFile), playIndex(host.player_.playIndex), remainingMinutes(host.player_.remainingMinutes),
           remainingSeconds(host.player_.remainingSeconds), recordFolder(host.recorder_.recordFolder),
@@ -72,6 +73,7 @@ public:
     QString& callForwardNumber;
     QString& callForwardOffNumber;
     bool& sipTlsAnyCertificate;
+    bool& refuseDirectCalls;
     bool& subscribePresence;
     bool& autoAnswer;
     int32_t& rtpTimeOut;

@@ -14,6 +14,11 @@
 //   <ms> AudioError <1 input, 0 output>
 //   <ms> State <link state>
 //   <ms> EngineFailed            (the toolkit's engine lost its sound server)
+//   <ms> Question <title>: <text>   (a question of the host's; the driver
+//                                takes its first choice, as a reporter who
+//                                goes on: a station's port held by another
+//                                program, the studio on this machine, is
+//                                left for the next free one)
 //   <ms> <command> <answer>      (answer "ok" or the host's message)
 //   <ms> levels <receive L> <receive R> <send L> <send R>   (meter values)
 //   <ms> sipport <port>          (where the SIP stack listens; 0 without one)
@@ -49,6 +54,7 @@
 #include "host/audio/toolkit/toolkitdevices.h"
 #include "host/audio/toolkit/toolkitserver.h"
 #include "host/livehost.h"
+#include "host/userquestion/userquestion.h"
 #include "tests/host/support/hosttestaccess.h"
 #include "tests/support/toneshare.h"
 #include "windowbase/programend.h"
@@ -269,6 +275,10 @@ int RunDriver(int argc, char** argv)
         Print(QStringLiteral("UpdateCall %1 %2").arg(callState).arg(text));
     });
     QObject::connect(&host, &CLiveLib::DrawLED, [](int value) { Print(QStringLiteral("DrawLED %1").arg(value)); });
+    SetUserAsker([](const UserQuestion& question) {
+        Print(QStringLiteral("Question %1: %2").arg(question.title, QString(question.text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+        return question.buttons.isEmpty() ? 0 : 1;
+    });
     QObject::connect(&host, &CLiveLib::OnAudioError,
                      [](int which) { Print(QStringLiteral("AudioError %1").arg(which)); });
     host.NewProfile(&station);

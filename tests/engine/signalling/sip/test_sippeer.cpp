@@ -11,6 +11,7 @@
 #include "engine/signalling/presence.h"
 #include "engine/signalling/rovad.h"
 #include "engine/signalling/sipconnectionguard.h"
+#include "tests/support/junkconnections.h"
 #include "tests/support/sipflood.h"
 #include "tests/support/tracecapture.h"
 
@@ -41,6 +42,10 @@
 #include <vector>
 
 using namespace siptest;
+using testsupport::JunkSender;
+using testsupport::JunkShape;
+using testsupport::OpenDescriptors;
+using testsupport::WaitForDescriptors;
 
 namespace {
 
@@ -307,7 +312,8 @@ TEST(SipPeer, IncomingCallAnsweredThenClosedByThePeer)
     Sipp sipp;
     ASSERT_TRUE(sipp.Start("uac_call.xml", FreeSipPort(), "127.0.0.1:" + std::to_string(listen)));
     ASSERT_EQ(agent.WaitFor(SipCallInvite) & 0xFFFF, SipCallInvite);
-    EXPECT_STREQ(agent.rovad->peerText, "\"Studio 1\"");
+    // The name the caller gives, and beside it where the call really came from.
+    EXPECT_STREQ(agent.rovad->peerText, "\"Studio 1\" (127.0.0.1)");
     const char* address = nullptr;
     EXPECT_EQ(RovadAnswerCall(agent.rovad, &address), 6004);
     EXPECT_STREQ(address, "127.0.0.1");
@@ -511,26 +517,43 @@ TEST(SipPeer, PresenceSubscriptionReadsThePeersState)
     EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
 }
 
-TEST(SipPeer, SubscribersOutsideTheListAndDomainAreRefused)
+// Only a watched station subscribes to the own presence, and only the
+// station itself (here: from the address its SIP address names); the own
+// domain in a From is no one's proof, and with presence off (no list) every
+// SUBSCRIBE is refused.
+TEST(SipPeer, OnlyAWatchedStationItselfSubscribesToTheOwnPresence)
 {
-    Agent agent("studio@127.0.0.1");
-    ASSERT_EQ(RovadRegister(agent.rovad), 0);
-    RovadSetPresence(agent.rovad, 5);
-    const std::string target = "127.0.0.1:" + std::to_string(agent.ListenPort());
-    {
+    struct Case {
+        const char* what;
+        bool presenceOn;
+        const char* fromUser;
+        const char* fromDomain;
+        const char* sentFrom;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"presence off", false, "carol", "127.0.0.1", "127.0.0.1", false},
+        {"not a watched station", true, "mallory", "evil.example", "127.0.0.1", false},
+        {"the own domain only", true, "erin", "127.0.0.1", "127.0.0.1", false},
+        {"a watched station's name from elsewhere", true, "carol", "127.0.0.1", "127.0.0.2", false},
+        {"the watched station itself", true, "carol", "127.0.0.1", "127.0.0.1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Agent agent("studio@127.0.0.1");
+        if (c.presenceOn) {
+            const char* names[] = {"carol@127.0.0.1", nullptr};
+            RovadSetSubscriptions(agent.rovad, names);
+        }
+        ASSERT_EQ(RovadRegister(agent.rovad), 0);
+        RovadSetPresence(agent.rovad, 5);
+        const std::string target = "127.0.0.1:" + std::to_string(agent.ListenPort());
         Sipp sipp;
-        ASSERT_TRUE(sipp.Start("uac_subscribe_refused.xml", FreeSipPort(), target,
-                               {{"from_user", "mallory"}, {"from_domain", "evil.example"}}));
+        ASSERT_TRUE(sipp.Start(c.accepted ? "uac_subscribe.xml" : "uac_subscribe_refused.xml", FreeSipPort(), target,
+                               {{"from_user", c.fromUser}, {"from_domain", c.fromDomain}}, 1, "u1", c.sentFrom));
         EXPECT_EQ(agent.WaitFor(SipInSubscriptionNew) & 0xFFFF, SipInSubscriptionNew);
-        EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
-    }
-    {
-        // The own domain is the destination's host here.
-        Sipp sipp;
-        ASSERT_TRUE(sipp.Start("uac_subscribe.xml", FreeSipPort(), target,
-                               {{"from_user", "carol"}, {"from_domain", "127.0.0.1"}}));
-        EXPECT_EQ(agent.WaitFor(SipInSubscriptionNew) & 0xFFFF, SipInSubscriptionNew);
-        agent.WaitFor(SipNotificationAnswered, 2000);
+        if (c.accepted)
+            agent.WaitFor(SipNotificationAnswered, 2000);
         EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
     }
 }
@@ -746,125 +769,6 @@ TEST(SipPeer, RequestsFromTheCallsFirstRouteHopAreTaken)
 
 namespace {
 
-// The descriptors this process holds.
-int OpenDescriptors()
-{
-    int count = 0;
-    if (DIR* fds = opendir("/proc/self/fd")) {
-        while (dirent* entry = readdir(fds))
-            if (entry->d_name[0] != '.')
-                ++count;
-        closedir(fds);
-    }
-    return count - 1;   // the directory's own
-}
-
-// Opens `count` TCP connections to 127.0.0.1:port, `together` at a time
-// (each group given up to 10 s to connect), writes one of the junk texts on
-// each and closes them; how many connected. With hold, the last group stays
-// open until a byte comes on hold.
-int SendJunkConnections(int port, const std::vector<std::string>& junk, int count, int together, int hold = -1)
-{
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(port));
-    int connected = 0;
-    for (int i = 0; i < count;) {
-        std::vector<pollfd> group;
-        for (int k = 0; k < together && i < count; ++k, ++i) {
-            const int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            if (s < 0)
-                break;
-            if (connect(s, reinterpret_cast<sockaddr*>(&a), sizeof(a)) == 0 || errno == EINPROGRESS)
-                group.push_back({s, POLLOUT, 0});
-            else
-                close(s);
-        }
-        const int64_t end = MonotonicMs() + 10000;
-        size_t pending = group.size();
-        while (pending > 0 && MonotonicMs() < end) {
-            if (poll(group.data(), group.size(), 100) <= 0)
-                continue;
-            for (pollfd& p : group) {
-                if (p.events == 0 || p.revents == 0)
-                    continue;
-                int error = 0;
-                socklen_t length = sizeof(error);
-                getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &error, &length);
-                if (error == 0) {
-                    ++connected;
-                    const std::string& text = junk[size_t(connected) % junk.size()];
-                    (void)!send(p.fd, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-                }
-                p.events = 0;
-                --pending;
-            }
-        }
-        if (hold >= 0 && i >= count) {
-            (void)!write(hold, &connected, sizeof(connected));
-            char go = 0;
-            (void)!read(hold, &go, 1);
-        }
-        for (const pollfd& p : group)
-            close(p.fd);
-    }
-    return connected;
-}
-
-// The junk sender in a child process with a descriptor limit of its own,
-// so that its sockets do not count against the port's process.
-class JunkSender {
-public:
-    // Starts sending; with hold, the last group stays open until Release.
-    JunkSender(int port, const std::vector<std::string>& junk, int count, int together, bool hold)
-    {
-        if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends_) != 0)
-            return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ends_[0]);
-            rlimit raised{};
-            getrlimit(RLIMIT_NOFILE, &raised);
-            raised.rlim_cur = raised.rlim_max;
-            setrlimit(RLIMIT_NOFILE, &raised);
-            const int connected = SendJunkConnections(port, junk, count, together, hold ? ends_[1] : -1);
-            if (!hold)
-                (void)!write(ends_[1], &connected, sizeof(connected));
-            _exit(0);
-        }
-        close(ends_[1]);
-        ends_[1] = -1;
-    }
-    ~JunkSender()
-    {
-        Release();
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        if (ends_[0] >= 0)
-            close(ends_[0]);
-    }
-    // How many connected: once all are sent (and, with hold, held open).
-    int Connected()
-    {
-        int connected = -1;
-        if (ends_[0] < 0 || read(ends_[0], &connected, sizeof(connected)) != sizeof(connected))
-            return -1;
-        return connected;
-    }
-    void Release()
-    {
-        if (ends_[0] >= 0)
-            (void)!write(ends_[0], "x", 1);
-    }
-
-private:
-    pid_t pid_ = -1;
-    int ends_[2] = {-1, -1};
-};
-
 // Lowers this process's descriptor limit for a scope.
 class DescriptorLimit {
 public:
@@ -941,19 +845,6 @@ private:
     std::atomic<bool> stop_{false};
 };
 
-// Waits until this process holds no more than `most` descriptors: the count
-// it ended with.
-int WaitForDescriptors(int most, int timeoutMs)
-{
-    const int64_t end = MonotonicMs() + timeoutMs;
-    int now = OpenDescriptors();
-    while (now > most && MonotonicMs() < end) {
-        SleepMs(50);
-        now = OpenDescriptors();
-    }
-    return now;
-}
-
 } // namespace
 
 // Whatever anyone opens towards the SIP port over TCP stays within the
@@ -981,7 +872,12 @@ TEST(SipPeer, JunkConnectionsOverTcpHoldNoDescriptors)
     const int before = OpenDescriptors();
     StderrCount accepts("Too many open files");
     {
-        JunkSender held(port, {junk[2], junk[3]}, 700, 700, true);
+        JunkShape heldShape;
+        heldShape.texts = {junk[2], junk[3]};
+        heldShape.count = 700;
+        heldShape.together = 700;
+        heldShape.hold = true;
+        JunkSender held("127.0.0.1", port, heldShape);
         const int connected = held.Connected();
         const int during = OpenDescriptors();
         const int failedAccepts = accepts.Stop();
@@ -997,7 +893,10 @@ TEST(SipPeer, JunkConnectionsOverTcpHoldNoDescriptors)
     if (HasFailure())
         return;   // a port out of descriptors takes no more connections: the rest would only wait
     {
-        JunkSender closing(port, junk, 2000, 20, false);
+        JunkShape closingShape;
+        closingShape.texts = junk;
+        closingShape.count = 2000;
+        JunkSender closing("127.0.0.1", port, closingShape);
         EXPECT_GE(closing.Connected(), 1900);
         const int after = WaitForDescriptors(before + 4, 60000);
         RecordProperty("descriptors_after_2000_junk_connections", after);

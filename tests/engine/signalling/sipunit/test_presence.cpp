@@ -220,41 +220,79 @@ TEST(PresenceList, SubscriptionsBecomeActiveAndReadNotifies)
     EXPECT_EQ(entries[0].subscriptionState, 0);
 }
 
-TEST(PresenceList, IncomingSubscribeOnlyFromTheListOrOwnDomain)
+// Only a watched station subscribes to the own presence, and only the
+// station itself: its SUBSCRIBE came through the provider the account
+// registers with, or from the address its own SIP address names. A From
+// header alone (a stranger writing a watched station's name, or the own
+// domain) is refused.
+TEST(PresenceList, IncomingSubscribeOnlyFromAWatchedStationItself)
 {
     Agent agent;
-    const char* names[] = {"bob@partner.example", nullptr};
+    const char* names[] = {"bob@partner.example", "dave@192.0.2.5", nullptr};
     RovadSetSubscriptions(agent.rovad, names);
     agent.Registered();
     struct Case {
         const char* from;
+        const char* source;
+        int32_t fromRegistrar;
         int32_t status;
     } cases[] = {
-        {"bob@partner.example", 200},   // watched station
-        {"BOB@PARTNER.EXAMPLE", 200},
-        {"carol@example.org", 200},      // own domain
-        {"mallory@partner.example", 403},
-        {"mallory@evil.example", 403},
-        {"example.org@evil.example", 403},
+        {"bob@partner.example", "198.51.100.1", 1, 200},   // watched, through the provider
+        {"BOB@PARTNER.EXAMPLE", "198.51.100.1", 1, 200},
+        {"bob@partner.example", "203.0.113.9", 0, 403},    // the From alone
+        {"dave@192.0.2.5", "192.0.2.5", 0, 200},           // straight from the station's own address
+        {"dave@192.0.2.5", "192.0.2.6", 0, 403},
+        {"carol@example.org", "198.51.100.1", 1, 403},     // the own domain is not a watched station
+        {"mallory@partner.example", "198.51.100.1", 1, 403},
+        {"example.org@evil.example", "203.0.113.9", 0, 403},
+        {"dave@192.0.2.5", "::ffff:192.0.2.5", 0, 200},    // as a dual-stack socket writes it
     };
     int32_t id = 300;
     for (const Case& c : cases) {
         SipEvent e = MakeEvent(SipInSubscriptionNew, ++id);
         std::strcpy(e.fromUri, c.from);
+        std::strcpy(e.sourceAddress, c.source);
+        e.fromRegistrar = c.fromRegistrar;
         e.expires = 300;
         agent.fake.Queue(e);
         EXPECT_EQ(agent.Poll() & 0xFFFF, SipInSubscriptionNew);
         ASSERT_FALSE(agent.fake.subscribeAnswers.empty());
-        EXPECT_EQ(agent.fake.subscribeAnswers.back(), std::make_pair(id, c.status)) << c.from;
+        EXPECT_EQ(agent.fake.subscribeAnswers.back(), std::make_pair(id, c.status)) << c.from << " from " << c.source;
     }
     // Each accepted subscriber gets the own state at a following poll; the refused ones never do.
     presence* entries = nullptr;
     RovadGetPresence(agent.rovad, &entries);
     EXPECT_EQ(entries[0].notifyDialog, 302);   // bob's newer subscription
+    EXPECT_EQ(entries[1].notifyDialog, 309);   // dave's newer subscription
     for (int i = 0; i < 5; ++i)
         agent.Poll();
-    ASSERT_EQ(agent.fake.notifies.size(), 3u);
+    ASSERT_EQ(agent.fake.notifies.size(), 4u);
     EXPECT_EQ(agent.fake.notifies[0].dialog, 301);
     EXPECT_EQ(agent.fake.notifies[1].dialog, 302);
-    EXPECT_EQ(agent.fake.notifies[2].dialog, 303);
+    EXPECT_EQ(agent.fake.notifies[2].dialog, 304);
+    EXPECT_EQ(agent.fake.notifies[3].dialog, 309);
+}
+
+// With presence off the host hands no list: every SUBSCRIBE is refused,
+// however it came, and a change of the own state sends nothing.
+TEST(PresenceList, WithPresenceOffEverySubscribeIsRefusedAndNothingIsNotified)
+{
+    Agent agent;
+    agent.Registered();
+    int32_t id = 400;
+    for (const char* from : {"carol@example.org", "bob@partner.example"}) {
+        SipEvent e = MakeEvent(SipInSubscriptionNew, ++id);
+        std::strcpy(e.fromUri, from);
+        std::strcpy(e.sourceAddress, "198.51.100.1");
+        e.fromRegistrar = 1;
+        e.expires = 300;
+        agent.fake.Queue(e);
+        EXPECT_EQ(agent.Poll() & 0xFFFF, SipInSubscriptionNew);
+        ASSERT_FALSE(agent.fake.subscribeAnswers.empty());
+        EXPECT_EQ(agent.fake.subscribeAnswers.back(), std::make_pair(id, 403)) << from;
+    }
+    RovadSetPresence(agent.rovad, 5);
+    for (int i = 0; i < 5; ++i)
+        agent.Poll();
+    EXPECT_TRUE(agent.fake.notifies.empty());
 }

@@ -70,6 +70,7 @@ struct RovadAgent {
         SetBody(&invite, kOffer);
         std::strcpy(invite.fromDisplay, "\"Studio 1\"");
         std::strcpy(invite.allow, "INVITE, ACK, BYE, CANCEL");
+        invite.fromRegistrar = 1;   // through the provider
         fake.Queue(invite);
         ASSERT_EQ(Poll(), int32_t(0xFFFF0000u | SipCallInvite));
         const char* address = nullptr;
@@ -282,6 +283,50 @@ TEST(RovadRegistration, AccountsExtraIdentitiesAndPollCodes)
     ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
     ASSERT_EQ(agent.fake.invites.size(), 1u);
     EXPECT_STREQ(agent.fake.invites[0].from, "\"Alice\"<sip:alice@codec.example>");
+}
+
+// Who really calls shows beside the name the caller gives: the address its
+// INVITE came from. A call that did not come through the provider the
+// account registers with rings marked (kSipCallDirect), or is refused 403
+// without ringing when the reporter asked for that.
+TEST(RovadCalls, ACallNotThroughTheProviderIsMarkedOrRefused)
+{
+    struct Case {
+        const char* what;
+        int32_t fromRegistrar;
+        int32_t refuse;
+        const char* source;
+        int32_t code;            // what the poll gives (kSipNoEvent: nothing rings)
+        int32_t firstAnswer;
+        const char* peerText;
+    };
+    const int32_t ringing = int32_t(0xFFFF0000u | SipCallInvite);
+    const int32_t direct = SipEventCode(SipCallInvite, kSipCallDirect);
+    const Case cases[] = {
+        {"through the provider", 1, 0, "198.51.100.1", ringing, 180, "\"Studio\" (198.51.100.1)"},
+        {"through the provider, direct calls refused", 1, 1, "198.51.100.1", ringing, 180, "\"Studio\" (198.51.100.1)"},
+        {"straight to the port", 0, 0, "203.0.113.9", direct, 180, "\"Studio\" (203.0.113.9)"},
+        {"straight to the port, direct calls refused", 0, 1, "203.0.113.9", kSipNoEvent, 403, ""},
+        {"no address known", 0, 0, "", direct, 180, "\"Studio\""},
+    };
+    int32_t id = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RovadAgent agent("studio@codec.example");
+        agent.Make();
+        RovadSetParam(agent.rovad, ParamSipRefuseDirectCalls, c.refuse);
+        ASSERT_EQ(RovadRegister(agent.rovad), 0);
+        SipEvent invite = MakeEvent(SipCallInvite, ++id);
+        SetBody(&invite, kOffer);
+        std::strcpy(invite.fromDisplay, "\"Studio\"");
+        std::strcpy(invite.sourceAddress, c.source);
+        invite.fromRegistrar = c.fromRegistrar;
+        agent.fake.Queue(invite);
+        EXPECT_EQ(agent.Poll(), c.code);
+        ASSERT_FALSE(agent.fake.answers.empty());
+        EXPECT_EQ(agent.fake.answers[0].status, c.firstAnswer);
+        EXPECT_STREQ(agent.rovad->peerText, c.peerText);
+    }
 }
 
 TEST(RovadCalls, IncomingCallAnswersAndBusyWhileInCall)

@@ -35,6 +35,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <cstdio>
@@ -1526,3 +1527,33 @@ TEST_F(ToolkitAudio, AStalledWindowLeavesTheSpeakersPlayingAsSoonAsBefore)
 }
 
 } // namespace
+
+// A sound server without a microphone, or without any device: the host says
+// which is missing, rather than a sample-rate problem. A server of each
+// case's own, its modules taken away as a laptop without a sound card has
+// none.
+TEST(AudioAbsence, AServerWithoutAMicrophoneOrAnyDeviceIsSaid)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> unloaded;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"every device there", {}, ""},
+        {"no microphone", {"module-remap-source", "module-sine-source"},
+         "No microphone was found.\nThe sound server has no audio input."},
+        {"no device at all", {"module-remap-source", "module-sine-source", "module-sine", "module-null-sink"},
+         "No audio devices were found.\nThe sound server has no microphone and no output."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testaudio::PulseServer server;
+        ASSERT_TRUE(server.ok()) << server.logText();
+        testaudio::PulseEnvironment environment(server);
+        for (const char* module : c.unloaded)
+            ASSERT_TRUE(server.pactl(std::string("unload-module ") + module)) << module;
+        CLiveLib host;
+        EXPECT_EQ(host.AudioAbsence(), QString::fromUtf8(c.said));
+    }
+}

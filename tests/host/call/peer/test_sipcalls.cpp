@@ -7,6 +7,7 @@
 #include "sipprun.h"
 
 #include "engine/base/codectable.h"
+#include "engine/base/engineparam.h"
 #include "engine/instance/livelib_internal.h"
 #include "engine/signalling/rovad.h"
 #include "engine/signalling/sipport.h"
@@ -513,5 +514,46 @@ TEST(HostSipCalls, ARegistrationTheProviderLosesIsSentAgainAndCallsRingOnceItHol
         EXPECT_EQ(studio.Wait(10000), 0) << studio.Log();
         host.Connect(false);
         EXPECT_EQ(returned.Wait(10000), 0) << returned.Log();
+    }
+}
+
+TEST(HostSipCalls, ACallToAPortNothingListensOnIsSaidAtOnce)
+{
+    // A port found free and left closed: the studio's machine answers the
+    // INVITE with ICMP port unreachable (UDP) or refuses the connection (TCP).
+    for (const int32_t transport : {int32_t(SipTransportUdp), int32_t(SipTransportTcp)}) {
+        SCOPED_TRACE(transport == SipTransportTcp ? "TCP" : "UDP");
+        const int type = transport == SipTransportTcp ? SOCK_STREAM : SOCK_DGRAM;
+        uint16_t port = 0;
+        {
+            const int probe = socket(AF_INET, type, 0);
+            ASSERT_GE(probe, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            socklen_t length = sizeof address;
+            ASSERT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+            port = ntohs(address.sin_port);
+            close(probe);
+        }
+        SipHost side("studio@127.0.0.1:" + std::to_string(port));
+        side.host.SetNetworkOptions(hosttest::FreeTestPort(), QString(), 0, 0, 0, transport, {});
+        side.host.NewProfile(&side.station);
+        ASSERT_EQ(side.host.Connect(true), QString(""));
+        QElapsedTimer timer;
+        timer.start();
+        ASSERT_EQ(side.host.SetMicOn(true).answer, MicAnswer::Done);
+        // Generous for a loaded machine; the refusal comes back within
+        // milliseconds, the call's own countdown would take 20 s.
+        EXPECT_TRUE(PollUntil(side.host, [&] { return Saw(side.log, CallUnreachable); }, 10000));
+        std::printf("the refused call was said after %lld ms\n", static_cast<long long>(timer.elapsed()));
+        for (const SignalLog::Call& call : side.log.calls)
+            if (call.state == CallUnreachable)
+                EXPECT_EQ(call.text.toStdString(), "The call to studio@127.0.0.1:" + std::to_string(port) +
+                                                       " was refused: nothing takes calls at that address and port.");
+        EXPECT_FALSE(Saw(side.log, CallNoAnswer));
+        side.host.SetMicOn(false);
+        EXPECT_EQ(Fields(side.host).state.load(), LiveLinkReady);
     }
 }

@@ -7,6 +7,7 @@
 #include "host/livehost.h"
 #include "host/userquestion/userquestion.h"
 #include "windowbase/messagebox.h"
+#include "pulseserver.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -136,6 +137,11 @@ TEST_F(AskBoxes, APreparedBoxHasAButtonAndItsButtonsGrow)
 
 TEST_F(AskBoxes, AFailedWasapiThreadShowsTheMicErrorBoxNamingTheDevices)
 {
+    // A sound server with both devices is there: the failure is the
+    // client's own, not the want of a server (which the box would say).
+    testaudio::PulseServer server;
+    ASSERT_TRUE(server.ok()) << server.logText();
+    testaudio::PulseEnvironment environment(server);
     CLiveLib host;
     Fields(host).inputDevice.name = QStringLiteral("Desk Mic");
     Fields(host).outputDevice.name = QStringLiteral("Studio Out");
