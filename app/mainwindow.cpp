@@ -742,6 +742,10 @@ void MainWindow::AddEditor()
     }
     editor->SetBrowsePath(options->defaultRecordingFolder);
     editor->newfileselected(host_->PlayFile(), host_->PlayIndex());
+    // The window's events run while the editor reads its file: it may have
+    // been closed meanwhile.
+    if (!editor)
+        return;
     for (const UploadService& service : kUploadServices)
         if (service.editorButton)
             editor->SetUploadVisible(service, options->*service.on);

@@ -113,6 +113,8 @@ Edit::~Edit()
     // is dropped, as a cancelled one is.
     if (fileModel)
         fileModel->mayRename = [](const QString&) { return false; };
+    // A load still reading lets go of its items before they are freed.
+    EndLoads();
     // The stacks delete their work files as they go; the Envelope shows the
     // items until the editor's children go, so it forgets them first.
     loading = true;

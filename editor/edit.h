@@ -36,6 +36,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 class ChooseName;
 class Envelope;
@@ -51,6 +53,7 @@ class QStandardItem;
 class QToolButton;
 class QStandardItemModel;
 class QTimer;
+class WorkQueue;
 class fileview;
 class slideback;
 struct Renderer;
@@ -148,6 +151,19 @@ public:
     bool hasVideo = false;
     // Set while an edit renders; a file loaded meanwhile waits for its end.
     bool busy = false;
+    // The loads whose files are being read on threads of their own: the
+    // newest one is waited for by newfileselected, older ones were
+    // overtaken by a newer selection and only wait to be joined.
+    struct LoadJob;
+    std::vector<std::shared_ptr<LoadJob>> loadJobs;
+    // Counts the loads begun: a load whose number is no longer the newest
+    // was overtaken, and what it read is dropped.
+    uint64_t loadGeneration = 0;
+    // Where the load threads hand what they read to the window's thread.
+    WorkQueue* loadResults = nullptr; // owned
+    // The peaks of the item shown, made with the newest load's reading;
+    // LoadCurrentItem hands them to the Envelope (once).
+    std::shared_ptr<LoadJob> loadedPeaks;
     QString workFolder;
     FileStack undo, redo, copy, temp;
 
@@ -278,11 +294,20 @@ private:
     void EmptyPlaylistView();
     // Refuses a path that does not fit an item record, telling the user.
     bool PathFits(const QString& path);
-    // The load's steps. Its items: the old ones let go, then a playlist's,
-    // probed (false when the list cannot be read), or a recording's path
-    // (probed by the caller; it fits an item).
+    // The load's steps. Its items: the old ones let go, then a playlist's
+    // (false when the list cannot be read), or a recording's path (it fits
+    // an item); both probed by the caller.
     void ReleaseItems();
     bool ReadPlaylist(const QString& path);
+    // Probes the items (and makes the peaks of the item at shownIndex) on
+    // a thread of its own while the window's events run. False when a newer
+    // load overtook this one or the editor went meanwhile: then nothing of
+    // the editor may be touched any more by the caller when gone is set.
+    bool ProbeOffThread(int shownIndex, bool& gone);
+    // What a load thread hands back, on the window's thread.
+    void LoadThreadEnded(LoadJob* job);
+    // Ends every load: overtaken, joined, what they read freed.
+    void EndLoads();
     void TakeRecording(const QString& path);
     // What the window shows of it.
     void ShowPlaylistView(bool shown);

@@ -4,6 +4,8 @@
 #include "editor/edit.h"
 #include "editor/envelope.h"
 #include "editor/fileview.h"
+#include "engine/files/renderer.h"
+#include "host/audio/toolkit/streamthread.h"
 #include "host/playback/playlistfile.h"
 #include "ui_edit.h"
 #include "windowbase/messagebox.h"
@@ -13,14 +15,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QEventLoop>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -144,6 +150,59 @@ void Edit::EmptyPlaylistView()
         playlistModel->removeRows(0, playlistModel->rowCount());
 }
 
+// A load's reading: the items it probes and the peaks of the one shown,
+// owned by its thread until the thread hands them back.
+struct Edit::LoadJob {
+    PlaylistItem* items = nullptr; // count entries, owned
+    int32_t count = 0;
+    int shown = 0;
+    Envelope::Peaks peaks;
+    // A whole copy of the file to be shown, for the bottom of its undo
+    // stack (none when the load shows the file shown before): from, made
+    // at copy when copied is set.
+    QString copyFrom;
+    QString copy;
+    bool copied = false;
+    // Set by the window's thread when the reading is no longer wanted: the
+    // thread then makes no peaks.
+    std::atomic<bool> overtaken{false};
+    // The window's thread only: the thread has handed its reading back and
+    // been joined; the event loop its load waits in, while it waits.
+    bool ended = false;
+    QEventLoop* waiting = nullptr;
+    std::thread thread;
+
+    ~LoadJob()
+    {
+        if (thread.joinable())
+            thread.join();
+        for (int32_t i = 0; i < count; ++i)
+            PlaylistItemClear(&items[i]);
+        delete[] items;
+        // A copy no stack took.
+        if (!copy.isEmpty())
+            QFile::remove(copy);
+    }
+};
+
+namespace {
+
+// What Edit::ProbeItems does, on items of the caller's own.
+void Probe(PlaylistItem* items, int32_t count)
+{
+    RenderRequest request{};
+    request.mode = RenderModeProbe;
+    request.currentItem = -1;
+    request.startMs = -1;
+    request.itemCount = count;
+    request.items = items;
+    Renderer* renderer = nullptr;
+    RenderOpen(&renderer, &request);
+    RenderClose(&renderer);
+}
+
+} // namespace
+
 void Edit::newfileselected(QString path, int index)
 {
     if (busy) {
@@ -155,7 +214,26 @@ void Edit::newfileselected(QString path, int index)
         return;
     }
     // Nothing the Envelope reports while the items change is the user's.
-    const QScopedValueRollback<bool> quiet(loading, true);
+    // The window's events run while the file is read, and may close the
+    // editor: the flag goes back only to an editor that is still there.
+    struct Quiet {
+        QPointer<Edit> editor;
+        bool was;
+        ~Quiet()
+        {
+            if (editor)
+                editor->loading = was;
+        }
+    } quiet{this, loading};
+    loading = true;
+    // A load in flight is overtaken by this one.
+    const uint64_t generation = ++loadGeneration;
+    for (const std::shared_ptr<LoadJob>& job : loadJobs) {
+        job->overtaken = true;
+        if (job->waiting)
+            job->waiting->quit();
+    }
+    loadedPeaks.reset();
     loadWaiting = false;
     // The new file's place; the video flag waits for what the file holds.
     hasVideo = false;
@@ -165,28 +243,47 @@ void Edit::newfileselected(QString path, int index)
     // The browser follows a file from another folder.
     if (browsePath.isEmpty() || (info.exists() && CleanFolder(info.absolutePath()) != browsePath))
         SetBrowsePath(path);
+    if (generation != loadGeneration)
+        return; // SetBrowsePath loaded the file itself
     ReleaseItems();
 
     bool loaded = false;
+    bool playlist = false;
     if (info.isFile() && HasSuffix(path, {".lpl"})) {
         ShowPlaylistChosen(info);
-        loaded = ReadPlaylist(path);
-        if (loaded)
-            ListPlaylistRows();
+        loaded = playlist = ReadPlaylist(path);
     } else if (info.isFile() && HasSuffix(path, {".wav", ".bwf"})) {
         ShowRecordingChosen(info);
         // PathFits refuses a path too long for an item.
         if (PathFits(path)) {
             TakeRecording(path);
             ShowPlaylistView(false);
-            ProbeItems();
-            hasVideo = QFileInfo::exists(VideoFileFor(path));
             loaded = true;
+        }
+    }
+    if (loaded) {
+        // The item shown, as the steps after the load will choose it.
+        const int shown = std::clamp(index, 0, std::max(itemCount - 1, 0));
+        bool gone = false;
+        if (!ProbeOffThread(shown, gone))
+            return;
+        if (playlist) {
+            // The list's own parts win over those in the files.
+            for (int i = 0; i < itemCount && i < playlistFile->count; ++i)
+                if (playlistFile->items[i].partCount > 0)
+                    CopyParts(items[i], playlistFile->items[i]);
+            ListPlaylistRows();
+        } else {
+            hasVideo = QFileInfo::exists(VideoFileFor(path));
         }
     }
 
     // Repaints and queued signals run; clicks and keys wait for the end.
+    // What runs may close the editor or load another file: this load then
+    // has nothing more to show.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!quiet.editor || generation != loadGeneration)
+        return;
     if (loaded) {
         ShowLoaded(path);
     } else {
@@ -200,8 +297,118 @@ void Edit::newfileselected(QString path, int index)
     if (currentIndex < 0)
         currentIndex = 0;
     LoadCurrentItem();
+    loadedPeaks.reset();
     playing = false;
     ShowCurrentItem();
+}
+
+bool Edit::ProbeOffThread(int shownIndex, bool& gone)
+{
+    // The items go to the thread: until it hands them back the editor has
+    // none, and what the user does meanwhile reaches no item and changes
+    // no file.
+    auto job = std::make_shared<LoadJob>();
+    job->items = items;
+    job->count = itemCount;
+    job->shown = shownIndex;
+    // A file other than the one shown starts a new undo history, whose
+    // bottom entry is a whole copy of it: made on the thread too.
+    if (shownIndex < itemCount) {
+        const QString shownFile = QFile::decodeName(items[shownIndex].path);
+        if (shownFile != shownPath) {
+            job->copyFrom = shownFile;
+            job->copy = undo.folder.absoluteFilePath(QStringLiteral("loading_%1.wav").arg(loadGeneration));
+        }
+    }
+    items = nullptr;
+    itemCount = 0;
+    currentItem = &emptyItem;
+    for (QAction* action : FileActions())
+        action->setEnabled(false);
+    for (QAction* action : {fadeInAction, fadeOutAction, cutAction, copyAction, deleteAction, cropAction,
+                            insertAction, undoAction, redoAction})
+        action->setEnabled(false);
+
+    if (!loadResults)
+        loadResults = new WorkQueue;
+    const uint64_t generation = loadGeneration;
+    QEventLoop waiting;
+    job->waiting = &waiting;
+    loadJobs.push_back(job);
+    LoadJob* reading = job.get();
+    WorkQueue* results = loadResults;
+    QPointer<Edit> self(this);
+    // The thread touches only its job and the queue, both of which outlive
+    // it: the editor joins every load thread before it lets them go.
+    job->thread = std::thread([this, reading, results] {
+        Probe(reading->items, reading->count);
+        if (!reading->overtaken)
+            reading->peaks = Envelope::MakePeaks(reading->items, reading->count, reading->shown);
+        if (!reading->overtaken && !reading->copy.isEmpty())
+            reading->copied = CopyFileChecked(reading->copyFrom, reading->copy, false);
+        results->Post([this, reading] { LoadThreadEnded(reading); });
+    });
+    // Every event runs meanwhile, the user's too; the loop ends when the
+    // thread hands its reading back, a newer load overtakes this one, or
+    // the editor goes.
+    if (!results->Wakes()) {
+        // Without the queue's wake-up the window waits for the reading, as
+        // it did before loads had threads of their own.
+        job->thread.join();
+        LoadThreadEnded(reading);
+    }
+    if (!reading->ended)
+        waiting.exec();
+    if (!self) {
+        gone = true;
+        return false;
+    }
+    reading->waiting = nullptr;
+    if (generation != loadGeneration) {
+        // Overtaken: a thread still reading is joined when it ends.
+        if (reading->ended)
+            loadJobs.erase(std::remove(loadJobs.begin(), loadJobs.end(), job), loadJobs.end());
+        return false;
+    }
+    loadJobs.erase(std::remove(loadJobs.begin(), loadJobs.end(), job), loadJobs.end());
+    items = reading->items;
+    itemCount = reading->count;
+    reading->items = nullptr;
+    reading->count = 0;
+    loadedPeaks = job;
+    return true;
+}
+
+void Edit::LoadThreadEnded(LoadJob* job)
+{
+    const auto at = std::find_if(loadJobs.begin(), loadJobs.end(),
+                                 [job](const std::shared_ptr<LoadJob>& held) { return held.get() == job; });
+    if (at == loadJobs.end())
+        return;
+    job->thread.join();
+    job->ended = true;
+    if (job->waiting) {
+        job->waiting->quit();
+        return; // its load takes what it read
+    }
+    // Overtaken: what it read goes.
+    loadJobs.erase(at);
+}
+
+void Edit::EndLoads()
+{
+    ++loadGeneration;
+    for (const std::shared_ptr<LoadJob>& job : loadJobs) {
+        job->overtaken = true;
+        if (job->waiting)
+            job->waiting->quit();
+        if (job->thread.joinable())
+            job->thread.join();
+    }
+    loadJobs.clear();
+    loadedPeaks.reset();
+    delete loadResults;
+    loadResults = nullptr;
 }
 
 // ---- the load's items ----
@@ -233,11 +440,6 @@ bool Edit::ReadPlaylist(const QString& path)
         std::memcpy(items[i].path, playlistFile->items[i].path, sizeof items[i].path);
         std::memcpy(items[i].friendlyName, playlistFile->items[i].friendlyName, sizeof items[i].friendlyName);
     }
-    ProbeItems();
-    // The list's own parts win over those in the files.
-    for (int i = 0; i < count; ++i)
-        if (playlistFile->items[i].partCount > 0)
-            CopyParts(items[i], playlistFile->items[i]);
     return true;
 }
 
@@ -352,7 +554,10 @@ void Edit::LoadCurrentItem()
     // selection: nothing to write back.
     {
         const QScopedValueRollback<bool> quiet(loading, true);
-        env->SetItems(itemCount > 0 ? items : nullptr, itemCount, currentIndex);
+        if (loadedPeaks && loadedPeaks->shown == currentIndex && itemCount > 0)
+            env->SetItems(items, itemCount, currentIndex, std::move(loadedPeaks->peaks));
+        else
+            env->SetItems(itemCount > 0 ? items : nullptr, itemCount, currentIndex);
         env->JumpMark(0);
         if (same)
             env->SetCursorMs(playStart);
@@ -374,8 +579,16 @@ void Edit::LoadCurrentItem()
         if (!QFileInfo::exists(path))
             stack->errorText = QStringLiteral("File Stack for none existing file");
     }
-    if (!same && QFileInfo::exists(path))
-        undo.Push();
+    if (!same && QFileInfo::exists(path)) {
+        // The load's thread copied the file already, when it read it.
+        if (loadedPeaks && loadedPeaks->copied && loadedPeaks->copyFrom == path) {
+            undo.PushCopied(loadedPeaks->copy);
+            loadedPeaks->copy.clear();
+        } else {
+            undo.Push();
+        }
+    }
+    loadedPeaks.reset();
     UpdateActions();
 }
 

@@ -88,7 +88,52 @@ int32_t Envelope::StepsOf(const PlaylistItem& item)
     return int32_t(uint32_t(item.totalSamples) / uint32_t(perStep));
 }
 
+Envelope::Peaks Envelope::MakePeaks(const PlaylistItem* shown, int shownCount, int index)
+{
+    Peaks made;
+    int count = shown ? std::max(shownCount, 0) : 0;
+    if (index >= 0 && count > 0) {
+        shown = &shown[index < count ? index : 0];
+        count = 1;
+    }
+    if (count <= 0)
+        return made;
+    made.itemStarts.resize(size_t(count) + 1, 0);
+    int64_t sum = 0;
+    for (int i = 0; i < count; ++i) {
+        // Positions are int32 steps: a list longer than that (about
+        // 1.3 years) shows its first two billion steps.
+        sum = std::min<int64_t>(sum + StepsOf(shown[i]), std::numeric_limits<int32_t>::max());
+        made.itemStarts[size_t(i) + 1] = int32_t(sum);
+    }
+    const int32_t total = made.itemStarts.back();
+    if (total <= 0)
+        return made;
+    made.peaks.assign(size_t(total), 0);
+    for (int i = 0; i < count; ++i) {
+        const PlaylistItem& item = shown[i];
+        const int32_t steps = made.itemStarts[size_t(i) + 1] - made.itemStarts[size_t(i)];
+        const int64_t levelBytes = item.levelData ? std::max(item.levelBytes, 0) : 0;
+        int64_t from = 0;
+        uint16_t* out = made.peaks.data() + made.itemStarts[size_t(i)];
+        for (int32_t j = 0; j < steps; ++j) {
+            const int64_t to = (int64_t(j) + 1) * levelBytes / steps;
+            uint8_t peak = 0;
+            for (int64_t b = from; b < to; ++b)
+                peak = std::max(peak, item.levelData[b]);
+            out[j] = peak;
+            from = std::max(from, to);
+        }
+    }
+    return made;
+}
+
 void Envelope::SetItems(PlaylistItem* newItems, int newCount, int index)
+{
+    SetItems(newItems, newCount, index, MakePeaks(newItems, newCount, index));
+}
+
+void Envelope::SetItems(PlaylistItem* newItems, int newCount, int index, Peaks&& made)
 {
     selectedRows.clear();
     curveValid = false;
@@ -99,23 +144,17 @@ void Envelope::SetItems(PlaylistItem* newItems, int newCount, int index)
         items = &newItems[index < count ? index : 0];
         count = 1;
     }
-    peaks.clear();
-    itemStarts.clear();
     total = 0;
     start = end = 0;
-    if (count > 0) {
-        itemStarts.resize(size_t(count) + 1, 0);
-        int64_t sum = 0;
-        for (int i = 0; i < count; ++i) {
-            // Positions are int32 steps: a list longer than that (about
-            // 1.3 years) shows its first two billion steps.
-            sum = std::min<int64_t>(sum + StepsOf(items[i]), std::numeric_limits<int32_t>::max());
-            itemStarts[size_t(i) + 1] = int32_t(sum);
-        }
+    // Peaks made for other items than these are made again.
+    if (made.itemStarts.size() != (count > 0 ? size_t(count) + 1 : 0) ||
+        (count > 0 && made.peaks.size() != size_t(std::max(made.itemStarts.back(), 0))))
+        made = MakePeaks(items, count, -1);
+    itemStarts = std::move(made.itemStarts);
+    peaks = std::move(made.peaks);
+    if (count > 0)
         total = itemStarts.back();
-    }
     if (total > 0) {
-        peaks.assign(size_t(total), 0);
         for (int i = 0; i < count; ++i) {
             PlaylistItem& item = items[i];
             const int32_t steps = itemStarts[size_t(i) + 1] - itemStarts[size_t(i)];
@@ -125,17 +164,6 @@ void Envelope::SetItems(PlaylistItem* newItems, int newCount, int index)
                 item.partCount = 1;
                 item.parts[0].start = 0;
                 item.parts[0].end = int32_t(int64_t(steps) * SamplesPerStep(item));
-            }
-            const int64_t levelBytes = item.levelData ? std::max(item.levelBytes, 0) : 0;
-            int64_t from = 0;
-            uint16_t* out = peaks.data() + itemStarts[size_t(i)];
-            for (int32_t j = 0; j < steps; ++j) {
-                const int64_t to = (int64_t(j) + 1) * levelBytes / steps;
-                uint8_t peak = 0;
-                for (int64_t b = from; b < to; ++b)
-                    peak = std::max(peak, item.levelData[b]);
-                out[j] = peak;
-                from = std::max(from, to);
             }
         }
         if (count == 1) {

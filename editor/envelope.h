@@ -50,6 +50,17 @@ public:
     // when index is past the end). An item shown alone that has no part gets
     // one over its whole length (this changes the caller's record).
     void SetItems(PlaylistItem* items, int count, int index);
+    // The per-step peaks of what SetItems(items, count, index) shows, made
+    // from the items' lengths, rates and levels only (their parts play no
+    // part), so that a load can make them on a thread of its own and hand
+    // them to SetItems, which then takes them instead of making them again.
+    // Reads the items, never writes them; no widget is touched.
+    struct Peaks {
+        std::vector<int32_t> itemStarts; // count + 1 entries, or none
+        std::vector<uint16_t> peaks;
+    };
+    static Peaks MakePeaks(const PlaylistItem* items, int count, int index);
+    void SetItems(PlaylistItem* items, int count, int index, Peaks&& made);
     void SetSelectedRows(const QModelIndexList& rows);
     // Moves the selection edge under the cursor, or the cursor, by n steps;
     // 0 only announces the time (NewTime).

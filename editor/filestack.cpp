@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -177,6 +178,22 @@ bool FileStack::Push()
 {
     QFile entry;
     NewSlot(entry);
+    if (CopyFileChecked(currentFile, entry.fileName(), false))
+        return true;
+    paths.removeLast();
+    errorText = QStringLiteral("push current failed");
+    return false;
+}
+
+bool FileStack::PushCopied(const QString& copied)
+{
+    QFile entry;
+    NewSlot(entry);
+    if (!copied.isEmpty() &&
+        ::rename(QFile::encodeName(copied).constData(), QFile::encodeName(entry.fileName()).constData()) == 0)
+        return true;
+    if (!copied.isEmpty())
+        QFile::remove(copied);
     if (CopyFileChecked(currentFile, entry.fileName(), false))
         return true;
     paths.removeLast();

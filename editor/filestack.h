@@ -36,6 +36,11 @@ public:
     // Copies the current file onto a new entry. False, with no entry added
     // and "push current failed", when the copy is not complete.
     bool Push();
+    // The same with a whole copy of the current file made beforehand (off
+    // the window's thread) at copied, in the stack's folder: the copy is
+    // renamed onto the new entry. Without it (gone, or the rename fails)
+    // the current file is copied as Push does.
+    bool PushCopied(const QString& copied);
     // The top entry replaces the current file and leaves the stack. False
     // when the stack is empty or the copy fails (the stack and the current
     // file are then as they were); an entry whose file is missing is dropped.
