@@ -153,11 +153,16 @@ void Edit::FreeItems()
 
 void Edit::ProbeItems()
 {
+    ProbeItems(items, itemCount);
+}
+
+void Edit::ProbeItems(PlaylistItem* items, int32_t count)
+{
     RenderRequest request{};
     request.mode = RenderModeProbe;
     request.currentItem = -1;
     request.startMs = -1;
-    request.itemCount = itemCount;
+    request.itemCount = count;
     request.items = items;
     Renderer* renderer = nullptr;
     RenderOpen(&renderer, &request);

@@ -102,6 +102,8 @@ public:
     // Fills the items from their files (length, rate, channels, levels and,
     // where an item has none, its parts).
     void ProbeItems();
+    // The same probe on items of the caller's own (a load's worker thread).
+    static void ProbeItems(PlaylistItem* items, int32_t count);
     // Shows the current item and, for a file other than the one shown
     // before, starts its undo history.
     void LoadCurrentItem();

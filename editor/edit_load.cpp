@@ -185,24 +185,6 @@ struct Edit::LoadJob {
     }
 };
 
-namespace {
-
-// What Edit::ProbeItems does, on items of the caller's own.
-void Probe(PlaylistItem* items, int32_t count)
-{
-    RenderRequest request{};
-    request.mode = RenderModeProbe;
-    request.currentItem = -1;
-    request.startMs = -1;
-    request.itemCount = count;
-    request.items = items;
-    Renderer* renderer = nullptr;
-    RenderOpen(&renderer, &request);
-    RenderClose(&renderer);
-}
-
-} // namespace
-
 void Edit::newfileselected(QString path, int index)
 {
     if (busy) {
@@ -341,7 +323,7 @@ bool Edit::ProbeOffThread(int shownIndex, bool& gone)
     // The thread touches only its job and the queue, both of which outlive
     // it: the editor joins every load thread before it lets them go.
     job->thread = std::thread([this, reading, results] {
-        Probe(reading->items, reading->count);
+        Edit::ProbeItems(reading->items, reading->count);
         if (!reading->overtaken)
             reading->peaks = Envelope::MakePeaks(reading->items, reading->count, reading->shown);
         if (!reading->overtaken && !reading->copy.isEmpty())
