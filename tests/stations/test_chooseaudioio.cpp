@@ -100,6 +100,14 @@ TEST_F(AudioChooserStore, EveryKeyLayoutGivesTheHostTheStoredChoiceAtConstructio
           {"Audio/InputChn2", 1},
           {"Audio/InputChn2Name", "Right"}},
          "Standard Windows", "Off", "Desk Mic", {"0:L", "1:R"}, "System default", {"0:L", "1:R"}},
+        // Stored texts are read case-sensitively: only "Off", "Standard
+        // Windows" and texts holding "Wasapi" are not a driver's name.
+        {"a driver named like a system in other letters",
+         {{"Audio/Interface", "WASAPI"}},
+         "WASAPI", "WASAPI", "WASAPI", {"0:System default", "1:R"}, "WASAPI", {"0:System default", "1:R"}},
+        {"any text holding Wasapi",
+         {{"Audio/Interface", "My Wasapi"}},
+         "My Wasapi", "Off", "System default", {"0:L", "1:R"}, "System default", {"0:L", "1:R"}},
         {"the older layout joins an ASIO driver's channel names",
          {{"Audio/Interface", "JACK (studio)"},
           {"Audio/Input", "capture_1 , capture_2"},
