@@ -182,7 +182,7 @@ TEST_F(ChooserOnJack, TheInterfacesAreTheSystemsThenTheDriversEachByItsToken)
     QStringList expected{"Standard Windows = Standard Windows (toolkit)", "Wasapi Shared Mode = Wasapi Shared Mode (shared)",
                          "Wasapi Exclusive Mode = Wasapi Exclusive Mode (exclusive)"};
     for (const QString& driver : drivers)
-        expected << driver + QStringLiteral(" = ") + driver + QStringLiteral(" (driver)");
+        expected << driver + QStringLiteral(" = ") + AsioToken(driver) + QStringLiteral(" (driver)");
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(interfaces->currentText(), Driver());
 }
