@@ -1,0 +1,17 @@
+#include "engine/signalling/sipintervals.h"
+
+int32_t SipRegisterIntervalSeconds(int32_t setting)
+{
+    if (setting <= 0)
+        return kSipRegisterIntervalDefault;
+    return setting < kSipRegisterIntervalLeast ? kSipRegisterIntervalLeast
+         : setting > kSipRegisterIntervalMost  ? kSipRegisterIntervalMost
+                                               : setting;
+}
+
+unsigned SipIdleConnectionMs(unsigned keepAliveMs, int32_t registerIntervalSeconds)
+{
+    const unsigned refreshMs = unsigned(SipRegisterIntervalSeconds(registerIntervalSeconds)) * 1000u + kSipRefreshMarginMs;
+    const unsigned keepAlivesMs = keepAliveMs * 2;
+    return keepAlivesMs > refreshMs ? keepAlivesMs : refreshMs;
+}
