@@ -51,12 +51,12 @@ namespace {
 
 using S = StationProfile;
 
-constexpr uint8_t kNoCodec = 255;
-constexpr uint16_t kDefaultJitterMs = 100;
-constexpr int32_t kDefaultSampleRate = 48000;
+constexpr uint8_t kNoCodec = kPhonebookNoCodec;
+constexpr uint16_t kDefaultJitterMs = kPhonebookDefaultJitterMs;
+constexpr int32_t kDefaultSampleRate = kPhonebookDefaultSampleRate;
 constexpr int32_t kDefaultCompBitrate = 64000;
 constexpr uint8_t kMaxFrames = 4;
-constexpr int32_t kLowestVideoBitrate = 256;
+constexpr int32_t kLowestVideoBitrate = kPhonebookLowestVideoBitrate;
 
 bool IsEmpty(const char* value)
 {

@@ -22,6 +22,13 @@
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/stationprofile.h"
 
+// What an empty value reads as, where that is not zero; a file that lacks
+// the column reads the same (PrepareStation).
+constexpr uint8_t kPhonebookNoCodec = 255;
+constexpr uint16_t kPhonebookDefaultJitterMs = 100;
+constexpr int32_t kPhonebookDefaultSampleRate = 48000;
+constexpr int32_t kPhonebookLowestVideoBitrate = 256; // kbit/s
+
 // A row of text as the writer builds it; never longer than
 // kPhonebookRowBufferSize, as every value is at most a quoted text.
 struct PhonebookRowText {

@@ -12,11 +12,7 @@ namespace {
 
 // A header must name at least this many known columns to be a phonebook.
 constexpr int32_t kMinKnownColumns = 4;
-constexpr uint8_t kNoCodec = 255;
-constexpr uint16_t kDefaultJitterMs = 100;
-constexpr int32_t kDefaultSampleRate = 48000;
 constexpr const char* kDefaultStreamTitle = "Zuvo Live";
-constexpr int32_t kLowestVideoBitrate = 256;
 
 // A column the file lacks leaves its field as prepared here. Where the writer
 // could not write the plain zero back (an empty or any other value of those
@@ -25,15 +21,15 @@ constexpr int32_t kLowestVideoBitrate = 256;
 void PrepareStation(StationProfile& station, int32_t lock)
 {
     memset(&station, 0, sizeof station);
-    station.extraJitterMs = kDefaultJitterMs;
-    station.codec = kNoCodec;
-    station.reqCodec = kNoCodec;
+    station.extraJitterMs = kPhonebookDefaultJitterMs;
+    station.codec = kPhonebookNoCodec;
+    station.reqCodec = kPhonebookNoCodec;
     station.answerMode = kStationAnswerSymmetric;
-    station.sampleRate = kDefaultSampleRate;
+    station.sampleRate = kPhonebookDefaultSampleRate;
     station.locked = lock;
     station.channels = 1;
     station.reqChannels = 1;
-    station.videoBitrate = kLowestVideoBitrate;
+    station.videoBitrate = kPhonebookLowestVideoBitrate;
 }
 
 bool IsEmpty(const char* value)
