@@ -32,11 +32,6 @@ void PrepareStation(StationProfile& station, int32_t lock)
     station.videoBitrate = kPhonebookLowestVideoBitrate;
 }
 
-bool IsEmpty(const char* value)
-{
-    return value[0] == 0;
-}
-
 void SetText(char (&field)[kStationTextSize], const char* value)
 {
     // Values are at most 255 bytes: the field splitter cuts longer ones.
@@ -96,9 +91,9 @@ int32_t ParsePhonebookCsv(PhonebookResults* results, const char* text, int32_t l
                 row.read(station, value, context);
         }
         // The fallbacks of empty texts, whichever column came first.
-        if (IsEmpty(station.description))
+        if (station.description[0] == 0)
             SetText(station.description, station.name);
-        if (IsEmpty(station.streamTitle))
+        if (station.streamTitle[0] == 0)
             SetText(station.streamTitle, kDefaultStreamTitle);
         if (station.protocol == ProtocolMcReceive)
             station.codec = CodecNoEncoding;
