@@ -51,12 +51,12 @@ namespace {
 
 using S = StationProfile;
 
-constexpr uint8_t kNoCodec = kPhonebookNoCodec;
-constexpr uint16_t kDefaultJitterMs = kPhonebookDefaultJitterMs;
-constexpr int32_t kDefaultSampleRate = kPhonebookDefaultSampleRate;
+constexpr uint8_t kNoCodec = 255;
+constexpr uint16_t kDefaultJitterMs = 100;
+constexpr int32_t kDefaultSampleRate = 48000;
 constexpr int32_t kDefaultCompBitrate = 64000;
 constexpr uint8_t kMaxFrames = 4;
-constexpr int32_t kLowestVideoBitrate = kPhonebookLowestVideoBitrate;
+constexpr int32_t kLowestVideoBitrate = 256;
 
 bool IsEmpty(const char* value)
 {
@@ -373,34 +373,34 @@ template <auto field>
 constexpr PhonebookColumnRow TextColumn(const char* name, bool alwaysQuoted, uint8_t flags = 0)
 {
     return {name, ReadText<field>, alwaysQuoted ? WriteText<field, true> : WriteText<field, false>, CopyField<field>,
-            flags};
+            flags, nullptr};
 }
 
 // "yes" or "no"; anything but "yes" reads as no.
 template <auto field>
 constexpr PhonebookColumnRow YesNoColumn(const char* name, uint8_t flags = 0)
 {
-    return {name, ReadYes<field>, WriteYesNo<field>, CopyField<field>, flags};
+    return {name, ReadYes<field>, WriteYesNo<field>, CopyField<field>, flags, nullptr};
 }
 
 // A codec by its short name in the codec table.
 template <auto field>
 constexpr PhonebookColumnRow CodecColumn(const char* name)
 {
-    return {name, ReadCodec<field>, WriteCodec<field>, CopyField<field>, 0};
+    return {name, ReadCodec<field>, WriteCodec<field>, CopyField<field>, 0, nullptr};
 }
 
 template <auto field, bool stereoUnlessMono>
 constexpr PhonebookColumnRow ChannelsColumn(const char* name)
 {
-    return {name, ReadChannels<field, stereoUnlessMono>, WriteChannels<field>, CopyField<field>, 0};
+    return {name, ReadChannels<field, stereoUnlessMono>, WriteChannels<field>, CopyField<field>, 0, nullptr};
 }
 
 // Bit/s, or kbit/s below 1000; an empty value reads as emptyValue.
 template <auto field, int32_t emptyValue>
 constexpr PhonebookColumnRow BitrateColumn(const char* name, uint8_t flags = 0)
 {
-    return {name, ReadBitrate<field, emptyValue>, WriteNumber<field>, CopyField<field>, flags};
+    return {name, ReadBitrate<field, emptyValue>, WriteNumber<field>, CopyField<field>, flags, nullptr};
 }
 
 // A whole number; an empty value reads as emptyValue. A number whose empty
@@ -410,7 +410,7 @@ template <auto field, int32_t emptyValue, bool zeroWrittenEmpty = false>
 constexpr PhonebookColumnRow NumberColumn(const char* name, uint8_t flags = 0)
 {
     return {name, ReadNumber<field, emptyValue>,
-            zeroWrittenEmpty ? WriteNumberUnlessZero<field> : WriteNumber<field>, CopyField<field>, flags};
+            zeroWrittenEmpty ? WriteNumberUnlessZero<field> : WriteNumber<field>, CopyField<field>, flags, nullptr};
 }
 
 // A value no kind covers: its own reader and writer.
@@ -418,7 +418,14 @@ template <auto field>
 constexpr PhonebookColumnRow OwnColumn(const char* name, PhonebookReadValue read, PhonebookWriteValue write,
                                        uint8_t flags = 0)
 {
-    return {name, read, write, CopyField<field>, flags};
+    return {name, read, write, CopyField<field>, flags, nullptr};
+}
+
+// A column that a file lacks reads as text instead of zero.
+constexpr PhonebookColumnRow WhenAbsent(const char* text, PhonebookColumnRow row)
+{
+    row.absent = text;
+    return row;
 }
 
 constexpr uint8_t kGlobal = kColumnFollowsGlobal;
@@ -434,35 +441,35 @@ const PhonebookColumnRow columns[] = {
     // An empty description or stream title takes its fallback after the row.
     TextColumn<&S::description>("Description", true),
     OwnColumn<&S::protocol>("Protocol", ReadProtocol, WriteProtocol),
-    CodecColumn<&S::codec>("Encoder"),
-    ChannelsColumn<&S::channels, true>("Mode"),
+    WhenAbsent("", CodecColumn<&S::codec>("Encoder")),
+    WhenAbsent("mono", ChannelsColumn<&S::channels, true>("Mode")),
     BitrateColumn<&S::bitrate, 0>("Bitrate"),
     OwnColumn<&S::globalRtpUdp>("Global RTP/UDP", ReadGlobalRtpUdp, WriteGlobalRtpUdp),
     YesNoColumn<&S::upload64Max>("Upload 64 max", kGlobal),
     YesNoColumn<&S::sendPassword>("Send Password", kGlobal),
     YesNoColumn<&S::filterOnPassword>("Filter on Password", kGlobal),
-    OwnColumn<&S::extraJitterMs>("Extra jitter buffer", ReadExtraJitter, WriteExtraJitter, kGlobal),
+    WhenAbsent("", OwnColumn<&S::extraJitterMs>("Extra jitter buffer", ReadExtraJitter, WriteExtraJitter, kGlobal)),
     OwnColumn<&S::compMode>("Comp mode", ReadCompMode, WriteCompMode, kGlobal),
     OwnColumn<&S::compCodec>("Comp Codec", ReadCompCodec, WriteCompCodec, kGlobal),
     BitrateColumn<&S::compBitrate, kDefaultCompBitrate>("Comp bitrate", kGlobal),
     OwnColumn<&S::qos>("QOS", ReadQos, WriteQos),
     // Kept by other programs' files; read and written empty.
-    {"Flow", nullptr, nullptr, nullptr, 0},
-    NumberColumn<&S::sampleRate, kDefaultSampleRate>("Sample-rate"),
+    {"Flow", nullptr, nullptr, nullptr, 0, nullptr},
+    WhenAbsent("", NumberColumn<&S::sampleRate, kDefaultSampleRate>("Sample-rate")),
     TextColumn<&S::streamTitle>("Stream Title", true),
-    CodecColumn<&S::reqCodec>("req codec"),
+    WhenAbsent("", CodecColumn<&S::reqCodec>("req codec")),
     BitrateColumn<&S::reqBitrate, kDefaultCompBitrate>("req bitrate"),
-    ChannelsColumn<&S::reqChannels, false>("req channels"),
+    WhenAbsent("", ChannelsColumn<&S::reqChannels, false>("req channels")),
     NumberColumn<&S::reqSampleRate, kDefaultSampleRate>("req sample-rate"),
     TextColumn<&S::stunServer>("STUN server", false),
-    OwnColumn<&S::answerMode>("Answer mode", ReadAnswerMode, WriteAnswerMode),
+    WhenAbsent("symmetric", OwnColumn<&S::answerMode>("Answer mode", ReadAnswerMode, WriteAnswerMode)),
     OwnColumn<&S::frames>("Frames", ReadFrames, WriteFrames),
     TextColumn<&S::folder>("Folder", true),
     YesNoColumn<&S::locked>("Locked"),
     NumberColumn<&S::dynamicJitter, 0>("Dynamic jitter buffer", kGlobal),
     // Width and height: no single field.
-    {"Video resolution", ReadVideoResolution, WriteVideoResolution, nullptr, 0},
-    OwnColumn<&S::videoBitrate>("Video bitrate", ReadVideoBitrate, WriteVideoBitrate),
+    {"Video resolution", ReadVideoResolution, WriteVideoResolution, nullptr, 0, nullptr},
+    WhenAbsent("", OwnColumn<&S::videoBitrate>("Video bitrate", ReadVideoBitrate, WriteVideoBitrate)),
     NumberColumn<&S::ptime, 0, true>("ptime"),
     TextColumn<&S::secureSeed>("Secure Seed", true),
     NumberColumn<&S::videoKeyInterval, 0, true>("Video FF interval"),
@@ -485,6 +492,14 @@ const int32_t kPhonebookColumnCount = kColumns;
 const PhonebookColumnRow& PhonebookColumnAt(int32_t column)
 {
     return columns[column];
+}
+
+void PreparePhonebookStation(StationProfile& station, int32_t codecContext)
+{
+    memset(&station, 0, sizeof station);
+    for (const PhonebookColumnRow& row : columns)
+        if (row.absent && row.read)
+            row.read(station, row.absent, codecContext);
 }
 
 const char* PhonebookColumnName(int32_t column)

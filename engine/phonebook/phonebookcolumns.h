@@ -9,25 +9,20 @@
 //   2. Append one row at the end of the table in phonebookcolumns.cpp, made
 //      with the helper of its kind (TextColumn, YesNoColumn, NumberColumn,
 //      ...) or, for a value no kind covers, OwnColumn with a reader and a
-//      writer of its own beside the table. Appended, not inserted: files
-//      written before keep their meaning and other readers keep their
-//      column positions.
+//      writer of its own beside the table. Appended, not inserted: the
+//      columns before it keep their standard positions, which programs that
+//      read a row by position rely on.
 //   3. If a file that lacks the column must read as something other than
-//      zero, set that value in PrepareStation (phonebookcsvreader.cpp).
+//      zero, wrap the row in WhenAbsent with the text it then reads as.
 // The column count, the header line and both the reader and the writer
-// follow the table.
+// follow the table. The saved format then changes on purpose: the tests that
+// hold it byte for byte (tests/engine/phonebook) take the new header and one
+// more value in every row.
 #pragma once
 #include <cstdint>
 
 #include "engine/phonebook/phonebookcsv.h"
 #include "engine/phonebook/stationprofile.h"
-
-// What an empty value reads as, where that is not zero; a file that lacks
-// the column reads the same (PrepareStation).
-constexpr uint8_t kPhonebookNoCodec = 255;
-constexpr uint16_t kPhonebookDefaultJitterMs = 100;
-constexpr int32_t kPhonebookDefaultSampleRate = 48000;
-constexpr int32_t kPhonebookLowestVideoBitrate = 256; // kbit/s
 
 // A row of text as the writer builds it; never longer than
 // kPhonebookRowBufferSize, as every value is at most a quoted text.
@@ -70,6 +65,10 @@ struct PhonebookColumnRow {
     PhonebookWriteValue write; // null: the column is written empty
     PhonebookCopyField copy;   // null for a column of no single field
     uint8_t flags;             // PhonebookColumnFlag
+    // The text a file without the column reads as, so that a station saved
+    // and read again is the station that was read (the writer cannot write
+    // back a plain zero of these); null: the field stays zero.
+    const char* absent;
 };
 
 // The number of known columns (the table's rows), at most kMaxHeaderColumns.
@@ -77,3 +76,7 @@ extern const int32_t kPhonebookColumnCount;
 
 // The row of field number column, 0 to kPhonebookColumnCount - 1.
 const PhonebookColumnRow& PhonebookColumnAt(int32_t column);
+
+// A station as a file that names none of the columns gives it: zero, and
+// each column's absent text read.
+void PreparePhonebookStation(StationProfile& station, int32_t codecContext);

@@ -14,22 +14,12 @@ namespace {
 constexpr int32_t kMinKnownColumns = 4;
 constexpr const char* kDefaultStreamTitle = "Zuvo Live";
 
-// A column the file lacks leaves its field as prepared here. Where the writer
-// could not write the plain zero back (an empty or any other value of those
-// columns reads as something else), the field takes what its empty value
-// gives, so that a station saved and read again is the station that was read.
-void PrepareStation(StationProfile& station, int32_t lock)
+// A column the file lacks reads as its row says (phonebookcolumns.h);
+// "Locked" is what the load asks for.
+void PrepareStation(StationProfile& station, int32_t context, int32_t lock)
 {
-    memset(&station, 0, sizeof station);
-    station.extraJitterMs = kPhonebookDefaultJitterMs;
-    station.codec = kPhonebookNoCodec;
-    station.reqCodec = kPhonebookNoCodec;
-    station.answerMode = kStationAnswerSymmetric;
-    station.sampleRate = kPhonebookDefaultSampleRate;
+    PreparePhonebookStation(station, context);
     station.locked = lock;
-    station.channels = 1;
-    station.reqChannels = 1;
-    station.videoBitrate = kPhonebookLowestVideoBitrate;
 }
 
 void SetText(char (&field)[kStationTextSize], const char* value)
@@ -69,11 +59,12 @@ int32_t ParsePhonebookCsv(PhonebookResults* results, const char* text, int32_t l
 
     int32_t rows = 0;
     StationProfile prepared;
+    PrepareStation(prepared, context, lock);
     char value[kCsvValueSize];
     while (rows < kPhonebookSlotCount && NextCsvLine(cursor, textEnd, line) && line.begin != line.end) {
         StationProfile& station = *PhonebookSlot(results, rows);
-        PrepareStation(station, lock);
-        prepared = station;
+        // Every byte, padding included: the record is copied and saved by value.
+        memcpy(&station, &prepared, sizeof station);
         CsvFieldCursor field = FirstCsvField(line);
         for (int32_t position = 0; position < kMaxHeaderColumns && NextCsvField(field, value); ++position) {
             const int32_t column = columnOf[position];
