@@ -11,7 +11,8 @@ int32_t SipRegisterIntervalSeconds(int32_t setting)
 
 unsigned SipIdleConnectionMs(unsigned keepAliveMs, int32_t registerIntervalSeconds)
 {
-    const unsigned refreshMs = unsigned(SipRegisterIntervalSeconds(registerIntervalSeconds)) * 1000u + kSipRefreshMarginMs;
+    const unsigned intervalMs = unsigned(SipRegisterIntervalSeconds(registerIntervalSeconds)) * 1000u;
+    const unsigned refreshMs = intervalMs + kSipRefreshMarginMs;
     const unsigned keepAlivesMs = keepAliveMs * 2;
     return keepAlivesMs > refreshMs ? keepAlivesMs : refreshMs;
 }
