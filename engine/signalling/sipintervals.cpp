@@ -14,5 +14,10 @@ unsigned SipIdleConnectionMs(unsigned keepAliveMs, int32_t registerIntervalSecon
     const unsigned intervalMs = unsigned(SipRegisterIntervalSeconds(registerIntervalSeconds)) * 1000u;
     const unsigned refreshMs = intervalMs + kSipRefreshMarginMs;
     const unsigned keepAlivesMs = keepAliveMs * 2;
-    return keepAlivesMs > refreshMs ? keepAlivesMs : refreshMs;
+    unsigned idleMs = kSipCallQuietMs;
+    if (refreshMs > idleMs)
+        idleMs = refreshMs;
+    if (keepAlivesMs > idleMs)
+        idleMs = keepAlivesMs;
+    return idleMs;
 }

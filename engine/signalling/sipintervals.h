@@ -10,8 +10,11 @@
 // latest when the interval ends, is the longest quiet spell between the
 // agent's own requests, so the connection to the registrar (which a call
 // through the same proxy shares) outlives it, and so does any connection
-// that keep-alives hold. Change the interval through the setting (or its
-// default here); nothing else is tied to its value.
+// that keep-alives hold. A call's own connection to its proxy is held by
+// nothing between requests, and over TLS behind a NAT the studio's BYE or
+// re-INVITE can reach us only over it, so no idle time is shorter than
+// kSipCallQuietMs, however short the interval. Change the interval through
+// the setting (or its default here); nothing else is tied to its value.
 #pragma once
 #include <cstdint>
 
@@ -26,10 +29,15 @@ constexpr int32_t kSipRegisterIntervalMost = 86400;
 // challenged or deferred by the stack's timers comes a few seconds later.
 constexpr unsigned kSipRefreshMarginMs = 60000;
 
+// How long a call's signalling may stay quiet with its connection kept: a
+// call without a session timer sends nothing between its answer and its end.
+constexpr unsigned kSipCallQuietMs = 1860000;
+
 // The interval the setting asks for (0 or below: the default), held to the
 // least and the most.
 int32_t SipRegisterIntervalSeconds(int32_t setting);
 
 // How long an idle TCP or TLS connection is kept: a margin beyond the
-// registration interval, and at least two keep-alive intervals (0: none).
+// registration interval, at least two keep-alive intervals (0: none), and
+// never less than a call's quiet spell.
 unsigned SipIdleConnectionMs(unsigned keepAliveMs, int32_t registerIntervalSeconds);

@@ -719,7 +719,8 @@ TEST(RovadReoffer, AHoldIsTakenBackByAnOfferBothWaysAndARefusalKeepsTheSession)
 
 // The stack closes an idle TCP or TLS connection a minute after the
 // registration's refresh is due at the latest, or after two keep-alive
-// intervals when that is longer: the time follows the settings.
+// intervals when that is longer, and never before a call's quiet spell: the
+// time follows the settings.
 TEST(RovadRegistration, TheIntervalsAreParametersWithinTheirBoundsAndTheIdleTimeFollowsThem)
 {
     const struct {
@@ -729,10 +730,10 @@ TEST(RovadRegistration, TheIntervalsAreParametersWithinTheirBoundsAndTheIdleTime
         int32_t expires;
         unsigned idleMs;
     } cases[] = {
-        {0, 0, 20000, 600, 660000},                   // the defaults
-        {25, 300, 25000, 300, 360000},
+        {0, 0, 20000, 600, kSipCallQuietMs},          // the defaults
+        {25, 300, 25000, 300, kSipCallQuietMs},
         {kSipKeepAliveOff, 3600, 0, 3600, 3660000},   // no keep-alives
-        {1, 10, 5000, 60, 120000},                    // below the least: the least
+        {1, 10, 5000, 60, kSipCallQuietMs},           // below the least: the least
         {100000, 1000000, 3600000, 86400, 86460000},  // above the most: the most
         {3600, 60, 3600000, 60, 7200000},             // keep-alives rarer than refreshes
     };
