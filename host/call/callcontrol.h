@@ -185,9 +185,9 @@ public:
     // The link state and the microphone, which only this part moves: read
     // by every part.
     const LinkStatus& Status() const { return status_; }
-    // The link part's word on the link's course (LinkCourse).
-    void LinkMoved(LiveLinkState next) override { status_.MoveTo(next); }
-    void PeerLearned() override { status_.MoveTo(LiveLinkLive, std::memory_order_release); }
+    // The link part's word on the link's course (LinkCourse): moved as the
+    // table of moves (linkmoves.h) says.
+    void LinkReported(LinkEvent event) override { Move(event); }
     void DatagramAccepted() override
     {
         silenceMs.store(0, std::memory_order_relaxed);
@@ -209,6 +209,9 @@ public:
     std::atomic<bool> otherStreamArrived{false};
 
 private:
+    // The one writer of the link state: the state `event` leads to from the
+    // present one (linkmoves.h); false when the event is not acted on in it.
+    bool Move(LinkEvent event);
     QString TransmitOff(int32_t protocol);
     MicResult TransmitOn(int32_t protocol);
     // The compatibility mode whose link stays up: transmit only mutes.
