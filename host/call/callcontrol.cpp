@@ -181,6 +181,15 @@ bool CallControl::HasNoDestination() const
         && !(session.settings.user && session.settings.user[0]);
 }
 
+void CallControl::LinkReported(LinkEvent event)
+{
+    Move(event);
+    if (event == LinkEvent::RelayLinked)
+        keepAliveCountdownMs = 0;
+    else if (event == LinkEvent::SipUsable)
+        sipCountdownMs = kRegisterCountdownMs;
+}
+
 bool CallControl::Move(LinkEvent event)
 {
     // The datagram loop's thread may move the state (a listening link's

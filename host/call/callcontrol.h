@@ -185,9 +185,10 @@ public:
     // The link state and the microphone, which only this part moves: read
     // by every part.
     const LinkStatus& Status() const { return status_; }
-    // The link part's word on the link's course (LinkCourse): moved as the
-    // table of moves (linkmoves.h) says.
-    void LinkReported(LinkEvent event) override { Move(event); }
+    // The link part's word on the link's course (LinkCourse): the state
+    // moves as the table of moves (linkmoves.h) says; a linked relay starts
+    // its keep-alives, a usable SIP link its registration's countdown.
+    void LinkReported(LinkEvent event) override;
     void DatagramAccepted() override
     {
         silenceMs.store(0, std::memory_order_relaxed);
@@ -195,9 +196,7 @@ public:
     }
     void OtherStreamRefused() override { otherStreamArrived.store(true, std::memory_order_relaxed); }
     void RelayConnectBegins() override { cueMode = false; }
-    void RelayLinked() override { keepAliveCountdownMs = 0; }
     void RegistrationHandedOver(bool sent) override;
-    void SipLinkUsable() override { sipCountdownMs = kRegisterCountdownMs; }
     // The relay's ringing and live-input timer; zeroed by the datagram loop
     // with every datagram it accepts.
     std::atomic<int32_t> silenceMs{0};

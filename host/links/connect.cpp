@@ -233,7 +233,6 @@ QString HostLink::ConnectRelay()
     if (!problem.isEmpty())
         return problem;
     course.LinkReported(LinkEvent::RelayLinked);
-    course.RelayLinked();
     host.LinkCallState(QString(""), CallConnected);
     return QString();
 }
@@ -458,7 +457,6 @@ QString HostLink::ConnectSip()
         return QString();
     }
     course.LinkReported(LinkEvent::SipUsable);
-    course.SipLinkUsable();
     if (linkStatus.Transmitting()) {
         const int32_t code = course.PlaceCall();
         if (code != kConnectOk)

@@ -48,11 +48,11 @@ enum class LinkEvent {
     // The link part's reports.
     EngineLinkSends,    // the engine's own link connected and sends at once (streams, raw UDP, SRT send)
     EngineLinkReceives, // the engine's own link connected and waits for its sender (SRT receive)
-    RelayLinked,        // the relay's socket set is open
+    RelayLinked,        // the relay's socket set is open (its keep-alives start now)
     RtpConnectBegins,   // a connect of the RTP kinds (SIP among them) starts
     ListeningOpened,    // a listening link's port is open and the engine linked
     RegistrationStarts, // a SIP link chose its media port; its registration goes out
-    SipUsable,          // a SIP link without an account is usable at once
+    SipUsable,          // a SIP link without an account is usable at once (the registration's countdown starts)
     PeerLearned,        // the datagram loop's thread: a listening link accepted its first sender
     PeerGone,           // a listening link's peer stopped: the next sender is learned afresh
     RelayEnds,          // the relay link ends
@@ -87,14 +87,11 @@ public:
     // The datagram loop's thread: a SIP call refused a datagram of another
     // stream than the one it holds (another source sends to its port).
     virtual void OtherStreamRefused() = 0;
-    // A relay connect begins (the cue test's mode ends), and the relay
-    // linked (its keep-alives start now).
+    // A relay connect begins (the cue test's mode ends).
     virtual void RelayConnectBegins() = 0;
-    virtual void RelayLinked() = 0;
     // A SIP link handed its registration to the engine (`sent`: the engine
-    // took it), or is usable without one: the registration's countdown.
+    // took it): the registration's countdown.
     virtual void RegistrationHandedOver(bool sent) = 0;
-    virtual void SipLinkUsable() = 0;
     // The call on the link: it goes live (empty, or the link's words when it
     // could not), an outgoing SIP call is placed (0 or the engine's code),
     // the call notifier hears that the call went.
