@@ -17,10 +17,11 @@
 //     (engine/rtp/sendercodecs.cpp).
 // A new writer is one more call of WriteSentFormat, and one more line here.
 //
-// Threads: the host writes on the GUI thread with the engine gate closed;
-// the apply and the sender's opening run with the audio quiesced; the SDP
-// negotiation runs on the SIP thread while the sender is rebuilt after it.
-// Only sampleRate is read by the audio threads meanwhile, and it is atomic.
+// Threads: every writer runs on the GUI thread (the host with the engine
+// gate closed; the apply and the sender's set-up with the audio quiesced;
+// the SDP negotiation inside LiveLibPoll and LiveLibTakeCall). The receive
+// path reads sampleRate on the datagram thread meanwhile, which is why it is
+// an atomic.
 #pragma once
 #include "engine/base/enginesettings.h"
 

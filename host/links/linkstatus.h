@@ -69,7 +69,7 @@ enum class LinkEvent {
     RelayTransmitEnds,  // transmit off ended the relay's call
     Registered,         // the registration succeeded (acted on only while registering)
     CallHangingUp,      // our side hangs up a SIP call; the registration stays
-    CallEnded,          // a SIP call is over: hung up, cancelled or closed by the peer
+    CallEnded,          // a SIP call is over: hung up, cancelled or closed by the peer (the last event)
 };
 
 // What the link part tells the link state's owner, the call control, of the

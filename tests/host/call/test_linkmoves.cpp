@@ -127,3 +127,21 @@ TEST(LinkMoves, AnEventNotActedOnIsSaid)
 }
 
 } // namespace
+
+namespace {
+
+// An event added without a row of the table would never move the state.
+TEST(LinkMoves, EveryEventMovesTheStateFromSomeState)
+{
+    const int32_t states[] = {LiveLinkIdle,    LiveLinkConnecting, LiveLinkRegistering, LiveLinkReady,
+                              LiveLinkRinging, LiveLinkCalling,    LiveLinkWaiting,     LiveLinkLive};
+    for (int event = 0; event <= int(LinkEvent::CallEnded); ++event) {
+        SCOPED_TRACE("event " + std::to_string(event));
+        bool acted = false;
+        for (int32_t state : states)
+            acted = acted || NextLinkState(state, LinkEvent(event)).has_value();
+        EXPECT_TRUE(acted);
+    }
+}
+
+} // namespace
