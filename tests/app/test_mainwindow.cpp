@@ -1070,6 +1070,86 @@ TEST_F(MainWindowTest, EveryListedUploadServiceInTheSettingsAndTheMenus)
     SetMessageBoxRunner(nullptr);
 }
 
+// Each listed upload service opened as a user opens it: its Tools entry and,
+// where the editor offers it, the editor's button. FTP opens its upload
+// window on the playing file (from the menu) or the editor's file; the other
+// services open no window; with the service's switch off nothing opens.
+TEST_F(MainWindowTest, EachUploadServiceOpensFromItsMenuEntryAndTheEditor)
+{
+    auto window = Make();
+    window->ui->menuTools->setEnabled(true);
+    window->AddEditor();
+    Edit* editor = window->editor;
+    ASSERT_NE(editor, nullptr);
+    const auto dialogs = [&window] {
+        QStringList shown;
+        for (QDialog* dialog : window->findChildren<QDialog*>())
+            if (dialog->isVisible())
+                shown << QString::fromLatin1(dialog->metaObject()->className());
+        return shown;
+    };
+    const auto fileShown = [&window] {
+        const QList<Upload*> uploads = window->findChildren<Upload*>();
+        if (uploads.size() != 1 || !uploads[0]->isVisible())
+            return QStringLiteral("(no upload window)");
+        return uploads[0]->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+    };
+    const struct {
+        const char* service;
+        bool OptionValues::*on;
+        const char* editorButton; // nullptr: the editor does not offer it
+        bool opensWindow;
+    } cases[] = {
+        {"FTP", &OptionValues::uploadFTP, "UploadFTP", true},
+        {"AFT", &OptionValues::uploadAFT, "UploadAFT", false},
+        {"DIRA", &OptionValues::uploadDIRA, "UploadDIRA", false},
+        {"FT", &OptionValues::uploadFT, nullptr, false},
+        {"STORY", &OptionValues::uploadSTORY, nullptr, false},
+    };
+    const QStringList before = dialogs();
+    Fields(window->Host()).playFile = QStringLiteral("/recordings/playing.wav");
+    editor->currentPath = QStringLiteral("/recordings/edited.wav");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.service);
+        QAction* entry = window->findChild<QAction*>(QLatin1String("action") + QLatin1String(c.service));
+        ASSERT_NE(entry, nullptr);
+        QAction* button = nullptr;
+        if (c.editorButton) {
+            auto* tool = editor->findChild<QToolButton*>(QLatin1String(c.editorButton));
+            ASSERT_NE(tool, nullptr);
+            button = tool->defaultAction();
+            ASSERT_NE(button, nullptr);
+            button->setEnabled(true);
+        }
+        for (bool on : {false, true}) {
+            SCOPED_TRACE(on ? "switched on" : "switched off");
+            window->options->*c.on = on;
+            entry->trigger();
+            QCoreApplication::processEvents();
+            if (c.opensWindow && on) {
+                EXPECT_EQ(fileShown(), QStringLiteral("playing"));
+                for (Upload* upload : window->findChildren<Upload*>())
+                    upload->hide();
+            } else {
+                EXPECT_EQ(dialogs(), before);
+            }
+            if (!button)
+                continue;
+            button->trigger();
+            QCoreApplication::processEvents();
+            if (c.opensWindow) {
+                // The editor's request opens the window whatever the switch.
+                EXPECT_EQ(fileShown(), QStringLiteral("edited"));
+                for (Upload* upload : window->findChildren<Upload*>())
+                    upload->hide();
+            } else {
+                EXPECT_EQ(dialogs(), before);
+            }
+        }
+    }
+    Fields(window->Host()).playFile.clear();
+}
+
 // A station the station list makes current reaches the engine host and the
 // live panel, each once.
 TEST_F(MainWindowTest, AStationTheListMakesCurrentReachesTheHostAndThePanel)
