@@ -2,7 +2,7 @@
 // editor's Publish menu lists them. An upload service is everything the
 // windows need to offer it: its name, its switch and fields in the settings
 // dialog, its Tools entry, the editor's button for it, the settings' answer
-// for its account, and (made by upload/uploadwindows.h) its upload window.
+// for its account, and (made by upload/uploadwindow.h) its upload window.
 // No window carries a method for one service: the main window's Tools
 // entries, the live panel's and the editor's upload requests, the editor's
 // buttons and Publish menu and the settings dialog's switches all walk this
@@ -16,7 +16,8 @@
 //     stations/options.ui; the row names them (below), and the dialog shows
 //     and hides the fields with the box.
 //  3. Its Tools entry: an action "action<name>" in the Tools menu of
-//     app/mainwindow.ui (the form keeps the menu's order and texts).
+//     app/mainwindow.ui (the form keeps the menu's order and texts); its
+//     underlined letter must be its own in every translation.
 //     Where the editor offers it: a button in editor/edit.ui, named in the row.
 //  4. Its row in kUploadServices (stations/uploadservices.cpp), and the
 //     count below.
