@@ -265,7 +265,8 @@ TEST_F(MainWindowWiring, TheLivePanelAndTheHost)
          },
          [](MainWindow& w) { Q_EMIT Live(w).EditCurrentStation(); },
          [](MainWindow& w) { return Shown(w.stationEditor); }},
-        {"the panel's FTP upload request", nullptr, [](MainWindow& w) { Q_EMIT Live(w).ShowUpload(QStringLiteral("FTP")); },
+        {"the panel's FTP upload request", nullptr,
+         [](MainWindow& w) { Q_EMIT Live(w).ShowUpload(QStringLiteral("FTP")); },
          [](MainWindow& w) { return Shown(FtpWindow(w)); }},
         {"the panel's request to come forward",
          [](MainWindow& w) {
@@ -356,7 +357,9 @@ TEST_F(MainWindowWiring, TheEditor)
         {"the panel's play end reaches the editor", nullptr, [](MainWindow& w) { Q_EMIT Live(w).StopEditPlay(); },
          [](MainWindow& w) { return !w.editor->playing; }},
         {"the editor's FTP upload request opens the FTP upload", nullptr,
-         [](MainWindow& w) { Q_EMIT w.editor->OpenUpload(QStringLiteral("FTP"), QStringLiteral("/recordings/edited.wav"), 0); },
+         [](MainWindow& w) {
+             Q_EMIT w.editor->OpenUpload(QStringLiteral("FTP"), QStringLiteral("/recordings/edited.wav"), 0);
+         },
          [](MainWindow& w) { return Shown(FtpWindow(w)); }},
         {"the editor's hide request deletes it", nullptr, [](MainWindow& w) { Q_EMIT w.editor->hideme(); },
          [editor](MainWindow& w) { return !editor && w.editor == nullptr; }, Delivery::Queued},

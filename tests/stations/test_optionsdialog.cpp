@@ -234,7 +234,8 @@ TEST_F(OptionsDialog, EachUploadSwitchShowsOnlyItsOwnFields)
     const QStringList atStartOff = {"DIRA_URL",        "DIRA_URL_label",      "DIRA_user",    "DIRA_user_label",
                                     "DIRA_password",   "DIRA_password_label", "DIRA_author",  "DIRA_author_label",
                                     "DIRA_id",         "DIRA_id_label",       "STORY_FTP_on", "STORY_FTP_dest"};
-    EXPECT_EQ(hiddenOnes(*Shown()).join(','), atStartOff.join(',')) << "the settings' switches are off by default";
+    EXPECT_EQ(hiddenOnes(*Shown()).join(',').toStdString(), atStartOff.join(',').toStdString())
+        << "the settings' switches are off by default";
 
     auto options = Shown();
     for (const auto& service : services) {
@@ -248,7 +249,7 @@ TEST_F(OptionsDialog, EachUploadSwitchShowsOnlyItsOwnFields)
             expected.removeAll(name);
             expected.removeAll(name + "_label");
         }
-        EXPECT_EQ(hiddenOnes(*options).join(','), expected.join(',')) << "on";
+        EXPECT_EQ(hiddenOnes(*options).join(',').toStdString(), expected.join(',').toStdString()) << "on";
         box->setChecked(false);
         QStringList after = hiddenOnes(*options);
         for (const QStringList& names : {service.fields, service.hiddenWhenOff})
@@ -259,7 +260,7 @@ TEST_F(OptionsDialog, EachUploadSwitchShowsOnlyItsOwnFields)
                 expected.removeAll(name);
                 expected.removeAll(name + "_label");
             }
-        EXPECT_EQ(after.join(','), expected.join(',')) << "off leaves the others";
+        EXPECT_EQ(after.join(',').toStdString(), expected.join(',').toStdString()) << "off leaves the others";
     }
 }
 
