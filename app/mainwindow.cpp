@@ -467,7 +467,7 @@ void MainWindow::CreateLiveWindow()
     stationList->SelectStation(stationList->currentPhonebook, stationList->currentStation);
     // Said at start rather than first at the press: a missing sound server
     // is no problem of the station's sample rate.
-    live->ShowAudioAbsence(host_->AudioAbsence());
+    live->ShowAudioAbsence(host_->Audio().AbsenceText());
 
     stack->insertWidget(0, live);
     stack->setCurrentIndex(0);
@@ -741,7 +741,7 @@ void MainWindow::AddEditor()
         };
     }
     editor->SetBrowsePath(options->defaultRecordingFolder);
-    editor->newfileselected(host_->PlayFile(), host_->PlayIndex());
+    editor->newfileselected(host_->PlayFile(), host_->Playback().PlayIndex());
     // The window's events run while the editor reads its file: it may have
     // been closed meanwhile.
     if (!editor)

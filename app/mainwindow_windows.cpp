@@ -454,15 +454,15 @@ void MainWindow::ShowVideoPlay(bool on)
         delete videoPlayWindow;
         videoPlayWindow = nullptr;
     }
-    host_->SetVideoPreview(sink);
+    host_->Playback().SetVideoPreview(sink);
 }
 
 void MainWindow::ReleaseEditorPreview()
 {
     // The decoder thread must be done with the editor's preview before the
     // editor (and the preview with it) is deleted.
-    if (editor && editor->preview && host_->VideoPreview() == editor->preview)
-        host_->SetVideoPreview(nullptr);
+    if (editor && editor->preview && host_->Playback().VideoPreview() == editor->preview)
+        host_->Playback().SetVideoPreview(nullptr);
 }
 
 // ---- backup and restore ----

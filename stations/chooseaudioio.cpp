@@ -122,7 +122,7 @@ void chooseaudioio::SetProgramFolders(ProgramFolders folders)
 // --- Construction: the stored choice, applied at once ----------------------
 
 chooseaudioio::chooseaudioio(QWidget* parent, CLiveLib* host, QSettings& settings)
-    : QDialog(parent), host_(host), notifications_(std::make_unique<AudioDeviceNotifications>()),
+    : QDialog(parent), host_(host), audio_(host ? &host->Audio() : nullptr), notifications_(std::make_unique<AudioDeviceNotifications>()),
       settingsStore(settings)
 {
     setObjectName(QStringLiteral("chooseaudioio"));
@@ -249,7 +249,7 @@ void chooseaudioio::FillInterfaces()
         ui->asio->clear();
         ui->UseInputsModes->setCurrentIndex(UseInputsMode);
         ui->UseOutputsModes->setCurrentIndex(UseOutputsMode);
-        const QStringList drivers = host_ ? host_->AudioDriverNames() : QStringList();
+        const QStringList drivers = audio_ ? audio_->DriverNames() : QStringList();
         // Every system here has the shared and exclusive modes: "Off" (toolkit
         // audio on systems without them) is never offered.
         ui->label_asio->setText(tr("Interface"));
@@ -341,13 +341,13 @@ void chooseaudioio::updatedevices(QString interfaceName)
     ui->AudioOutput_R->setVisible(outputDual);
 
     // The lists are the server's as they are now.
-    if (host_)
-        host_->RefreshAudioDevices(interfaceName);
+    if (audio_)
+        audio_->Refresh(interfaceName);
     ui->frameWasapiLatency->setVisible(IsWasapiInterface(interfaceName));
-    inputDevices = host_ ? host_->GetAudioDevices(0, interfaceName, ui->UseInputsModes->currentIndex() > 0 ? 1 : 0)
-                         : QList<ZuvoAudioDevice>();
-    outputDevices = host_ ? host_->GetAudioDevices(1, interfaceName, ui->UseOutputsModes->currentIndex() > 0 ? 1 : 0)
+    inputDevices = audio_ ? audio_->Devices(false, interfaceName, ui->UseInputsModes->currentIndex() > 0)
                           : QList<ZuvoAudioDevice>();
+    outputDevices = audio_ ? audio_->Devices(true, interfaceName, ui->UseOutputsModes->currentIndex() > 0)
+                           : QList<ZuvoAudioDevice>();
     FillSide(false, asio);
     FillSide(true, asio);
 }

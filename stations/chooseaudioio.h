@@ -31,6 +31,7 @@
 #include <memory>
 
 class AudioDeviceNotifications;
+class AudioSide;
 class CLiveLib;
 class QMessageBox;
 class QSettings;
@@ -54,8 +55,8 @@ bool IsAsioInterface(const QString& value);
 class chooseaudioio : public QDialog {
     Q_OBJECT
 public:
-    // `host` receives every applied choice and lists the devices; it
-    // outlives the dialog.
+    // `host` receives every applied choice, and its audio side lists the
+    // systems' drivers and devices; it outlives the dialog.
     chooseaudioio(QWidget* parent, CLiveLib* host, QSettings& settings);
     ~chooseaudioio() override;
 
@@ -137,6 +138,8 @@ private:
 
     Ui::chooseaudioio* ui = nullptr;
     CLiveLib* host_;
+    // The host's audio side (null without a host).
+    AudioSide* audio_;
     QIcon selectedMark_;
     QIcon blankMark_;
     QRect windowRect_;
