@@ -479,7 +479,7 @@ void MainWindow::ApplyOptions()
     host_->SetRecordingOptions(options->returnStreamRecording, options->autoLoadRecording);
     host_->SetDefaultUser(options->defaultUser, options->defaultPassword, options->sipDisplayName);
     host_->SetRelayUser(options->relayUser, options->relayPassword, options->relayDisplayName);
-    host_->SelectInterface(options->nic);
+    host_->Links().SelectInterface(options->nic);
     host_->SetXTalkCompensation(options->xTalkCompensation);
     host_->SetCallForward(options->autoCallForward, options->cfNumber, options->cfNumberOff);
     host_->SetNetworkOptions(options->rtpPort, options->defaultSipServer, options->enableIPv6, options->sipDscp,
@@ -741,7 +741,7 @@ void MainWindow::AddEditor()
         };
     }
     editor->SetBrowsePath(options->defaultRecordingFolder);
-    editor->newfileselected(host_->PlayFile(), host_->Playback().PlayIndex());
+    editor->newfileselected(host_->Playback().PlayFile(), host_->Playback().PlayIndex());
     // The window's events run while the editor reads its file: it may have
     // been closed meanwhile.
     if (!editor)

@@ -380,7 +380,7 @@ void MainWindow::OpenFTP(QString file, int update)
 void MainWindow::ShowFTP()
 {
     if (options->uploadFTP)
-        OpenFTP(host_->PlayFile(), 0);
+        OpenFTP(host_->Playback().PlayFile(), 0);
 }
 
 // The AFT, DIRA, FT and STORY uploaders have no window in this program.

@@ -304,9 +304,10 @@ public:
     QString RecordingFileName() const override { return recorder_.RecordingFileName(); }
 
     // The parts, for the windows that need one: each window takes the face
-    // of the part it drives or shows (the live panel the call, the player
-    // and the recorder; the audio chooser and the main window the audio
-    // side), and calls it, not the host, for what is that part's own.
+    // of the part it drives or shows (the live panel the call, the link, the
+    // player and the recorder; the main window the link, the player and the
+    // audio side; the audio chooser the audio side), and calls it, not the
+    // host, for what is that part's own.
     CallControl& Call() { return call_; }
     HostLink& Links() { return link_; }
     Player& Playback() { return player_; }
