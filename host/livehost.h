@@ -204,9 +204,8 @@ public:
     // output 0: input devices. perChannel matters for the systems whose
     // devices are a driver's channels only.
     QList<ZuvoAudioDevice> GetAudioDevices(int output, QString system, int perChannel);
-    // The Wasapi client made (afresh with recreate), and the drivers the
-    // chooser offers after the choices of kAudioSystemChoices, each a token
-    // of its own.
+    // The Wasapi client made (afresh with recreate), and the names of the
+    // drivers among the chooser's choices.
     bool CreateWasapi(bool recreate);
     QStringList GetAsioDriverNames();
     // Only while audio does not run.
