@@ -435,7 +435,7 @@ void MainWindow::CreateLiveWindow()
     stationList->SelectStation(stationList->currentPhonebook, stationList->currentStation);
     // Said at start rather than first at the press: a missing sound server
     // is no problem of the station's sample rate.
-    live->ShowAudioAbsence(host_->AudioAbsence());
+    live->ShowAudioAbsence(host_->Audio().AbsenceText());
 
     stack->insertWidget(0, live);
     stack->setCurrentIndex(0);
@@ -447,7 +447,7 @@ void MainWindow::ApplyOptions()
     host_->SetRecordingOptions(options->returnStreamRecording, options->autoLoadRecording);
     host_->SetDefaultUser(options->defaultUser, options->defaultPassword, options->sipDisplayName);
     host_->SetRelayUser(options->relayUser, options->relayPassword, options->relayDisplayName);
-    host_->SelectInterface(options->nic);
+    host_->Links().SelectInterface(options->nic);
     host_->SetXTalkCompensation(options->xTalkCompensation);
     host_->SetCallForward(options->autoCallForward, options->cfNumber, options->cfNumberOff);
     host_->SetNetworkOptions(options->rtpPort, options->defaultSipServer, options->enableIPv6, options->sipDscp,
@@ -707,7 +707,7 @@ void MainWindow::AddEditor()
         };
     }
     editor->SetBrowsePath(options->defaultRecordingFolder);
-    editor->newfileselected(host_->PlayFile(), host_->PlayIndex());
+    editor->newfileselected(host_->Playback().PlayFile(), host_->Playback().PlayIndex());
     // The window's events run while the editor reads its file: it may have
     // been closed meanwhile.
     if (!editor)

@@ -370,7 +370,7 @@ void MainWindow::ShowUpload(QString service)
 {
     const UploadService* row = FindUploadService(service);
     if (row && options->*row->on)
-        OpenUpload(service, host_->PlayFile(), 0);
+        OpenUpload(service, host_->Playback().PlayFile(), 0);
 }
 
 void MainWindow::NewPlayFile(QString) {}
@@ -435,15 +435,15 @@ void MainWindow::ShowVideoPlay(bool on)
         delete videoPlayWindow;
         videoPlayWindow = nullptr;
     }
-    host_->SetVideoPreview(sink);
+    host_->Playback().SetVideoPreview(sink);
 }
 
 void MainWindow::ReleaseEditorPreview()
 {
     // The decoder thread must be done with the editor's preview before the
     // editor (and the preview with it) is deleted.
-    if (editor && editor->preview && host_->VideoPreview() == editor->preview)
-        host_->SetVideoPreview(nullptr);
+    if (editor && editor->preview && host_->Playback().VideoPreview() == editor->preview)
+        host_->Playback().SetVideoPreview(nullptr);
 }
 
 // ---- backup and restore ----

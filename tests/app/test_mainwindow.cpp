@@ -49,6 +49,7 @@
 #include <QTest>
 #include <QMenu>
 #include <QNetworkAccessManager>
+#include <QNetworkInterface>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -462,6 +463,8 @@ TEST_F(MainWindowTest, StoredOptionsReachTheHost)
         settings.setValue("Options/SipTlsAnyCertificate", true);
         settings.setValue("Options/RefuseDirectCalls", true);
         settings.setValue("Options/RTPPort", 5010);
+        // The loopback interface is there wherever the tests run.
+        settings.setValue("Options/Nic", QNetworkInterface::interfaceIndexFromName(QStringLiteral("lo")));
     }
     {
         auto window = Make();
@@ -469,13 +472,16 @@ TEST_F(MainWindowTest, StoredOptionsReachTheHost)
         EXPECT_TRUE(Fields(window->Host()).sipTlsAnyCertificate);
         EXPECT_TRUE(Fields(window->Host()).refuseDirectCalls);
         EXPECT_EQ(Fields(window->Host()).rtpPortOption, 5010);
+        EXPECT_EQ(Fields(window->Host()).networkInterface.name(), QStringLiteral("lo"));
         window->Settings().remove("Options/SipTlsAnyCertificate");
         window->Settings().remove("Options/RefuseDirectCalls");
         window->Settings().remove("Options/RTPPort");
+        window->Settings().remove("Options/Nic");
     }
     auto window = Make();
     EXPECT_FALSE(Fields(window->Host()).sipTlsAnyCertificate) << "off by default";
     EXPECT_FALSE(Fields(window->Host()).refuseDirectCalls) << "off by default: a studio calling directly gets through";
+    EXPECT_FALSE(Fields(window->Host()).networkInterface.isValid()) << "the any-addresses by default";
 }
 
 // A provisioning object reaches the settings dialog and the station list at

@@ -548,9 +548,9 @@ TEST_F(EditFileOps, TheRecordersFileIsNeitherRenamedNorDeleted)
     ASSERT_EQ(host->StartStopRecord(true), RecordOk);
     std::vector<int32_t> block(480 * 2, 1 << 20);
     for (int i = 0; i < 100; ++i) {
-        host->RecordBlock(block.data(), 480);
+        host->Recorder().RecordBlock(block.data(), 480);
         if (i % 10 == 0)
-            host->myrecordTimer();
+            host->Recorder().Flush();
     }
     const QString recording = Fields(*host).recorder->FileName();
     ASSERT_TRUE(QFileInfo::exists(recording));
