@@ -3,11 +3,15 @@
 // does), the EngineSettings record every engine part reads, a copy of the
 // current station, the link's UDP sockets with the datagram loop, and the
 // link and call state; the audio devices, the player glue and the recorder
-// hang off it too. Windows call its operations on the GUI thread and hear
-// back only through its signals; the main window makes it and hands it to
-// the windows it makes. A window that needs one part gets that part's face
-// instead: the editor EditHost, the story upload PanelFiles, the level meter
-// MeterHost, the cue pop-up CueControls.
+// hang off it too. It builds the parts and wires them to each other and to
+// itself; the main window makes it and hands it to the windows it makes,
+// which hear back only through its signals. A window that needs a part
+// takes that part's face from it (Call, Links, Playback, Recorder, Audio)
+// and calls the part, not the host, for what is the part's own; the host
+// keeps only its own operations (the engine's life, the options, the gains,
+// the station) and the operations under its name that others call it by.
+// Faces of its own for one window each: the editor EditHost, the story
+// upload PanelFiles, the level meter MeterHost, the cue pop-up CueControls.
 //
 // One per process (the engine is one per process): the constructor sets
 // TheLiveLib, through which the encoder's output hook reaches the object; no
@@ -57,7 +61,6 @@
 #include "host/video/videortpmeter.h"
 
 #include <QAbstractSocket>
-#include <QAudio>
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QHostAddress>
@@ -102,6 +105,7 @@ class CLiveLib : public QObject,
                  public MeterHost,
                  public CueControls,
                  public VideoRtpMeter,
+                 private HostServices,
                  private LinkHost,
                  private CallHost,
                  private PlayerHost,
@@ -146,12 +150,6 @@ public:
     void RemoveQosFlow() { link_.RemoveQosFlow(); }
     void Relisten() { link_.Relisten(); }
     QString Connect(bool on) { return link_.Connect(on); }
-    // A relay station with no relay user set: it cannot connect, and says so
-    // only when the user transmits (RelayAccountText), not on every
-    // automatic connect.
-    bool RelayAccountMissing() const { return link_.RelayAccountMissing(); }
-    static QString RelayAccountText() { return HostLink::RelayAccountText(); }
-    HostLink& Links() { return link_; }
 
     // --- Call control and polling (the call part, call/callcontrol.h) -------
     // Transmit on or off: done, silent, no destination, or refused with a
@@ -171,17 +169,8 @@ public:
         SayInputGaps();
         call_.StatusText(out, stats);
     }
-    // Since toolkit audio last started (GUI thread): the captured frames the
-    // air did without to keep its delay down after a stall (all of them
-    // recorded), and of them those cut with sound (the others were
-    // silence).
-    int64_t InputFramesShed() const;
-    int64_t InputFramesCut() const;
     // Meter values (receive, send, receive held, send held) per channel.
     void ReadLevels(int left[4], int right[4]) override { call_.ReadLevels(left, right); }
-    // Transmit as the live panel presses it: the microphone, then the link
-    // with its poll (see CallControl).
-    CallControl& Call() { return call_; }
 
     // --- Video -------------------------------------------------------------
     // (livehost_video.cpp) The camera for the current station, switched on or
@@ -216,21 +205,10 @@ public:
     // output 0: input devices. perChannel matters for the systems whose
     // devices are a driver's channels only.
     QList<ZuvoAudioDevice> GetAudioDevices(int output, QString system, int perChannel);
-    // What the system `system` lists its devices with is made afresh, so
-    // that the next GetAudioDevices is the server's as it is now (a system
-    // that asks its server on every list has nothing to make); true when it
-    // can list.
-    bool RefreshAudioDevices(const QString& system);
-    // The names of the drivers among the chooser's choices.
-    QStringList AudioDriverNames();
-    // The chooser's interface entries, each system's in turn, and what it
-    // shows for a token: each audio system's module supplies both.
-    QList<AudioSystemChoice> AudioChoices() const { return audio_.Choices(); }
-    AudioSystemOptions AudioOptions(const QString& token) const { return audio_.Options(token); }
-    // The names of the audio device chooser's first version: the Wasapi
-    // client made (afresh with recreate) and the ASIO drivers.
+    // The Wasapi client made (afresh with recreate), and the names of the
+    // drivers among the chooser's choices.
     bool CreateWasapi(bool recreate);
-    QStringList GetAsioDriverNames() { return AudioDriverNames(); }
+    QStringList GetAsioDriverNames();
     // Only while audio does not run.
     void SetupAudioFormat();
     // Device thread: how far in ms what is heard lags what the output slot
@@ -287,9 +265,6 @@ public:
     // The cue gain: -100 dB is cue off (see MicPopup::CueOn).
     void SetCueGain(double db) override;
     double CueGainDb() const override { return outputGainDb; }
-    // On while the panel's cue test transmits on a relay station: no call is
-    // placed for it.
-    void SetCueMode(bool on) { call_.SetCueMode(on); }
     // The own presence the engine announces (an OwnPresence value).
     void SetOwnPresence(int value);
     int OwnPresenceState() const { return ownPresence; }
@@ -316,50 +291,32 @@ public:
     // (ParamSipRefuseDirectCalls); off, it rings, marked.
     void SetRefuseDirectCalls(bool on) { refuseDirectCalls = on; }
 
-    // The link as the panel shows it.
-    int LinkState() const { return call_.Status().State(); } // a LiveLinkState
-    bool Transmitting() const { return call_.Status().Transmitting(); }
     // Something goes over a live link (transmit, play, listening or
     // receiving): what the Button Guard asks about.
     bool LiveStreamRuns() const;
     bool EngineRuns() const override { return engine != nullptr; }
 
-    // The play file and the playlist as the panel shows them.
+    // The files the editor and the story upload start from (PanelFiles):
+    // the play file, the recorder's folder and its current file (empty
+    // without a recorder).
     const QString& PlayFile() const override { return player_.PlayFile(); }
-    int PlayIndex() const { return player_.PlayIndex(); }
-    int PlayItemCount() const { return player_.PlayItemCount(); }
-    // The playing item of a list of two or more, else null.
-    const PlaylistItem* PlayingListItem() const { return player_.PlayingListItem(); }
-    // The playing item's remaining time (kept by the output slot).
-    int PlayRemainingMinutes() const { return player_.PlayRemainingMinutes(); }
-    int PlayRemainingSeconds() const { return player_.PlayRemainingSeconds(); }
-    // The play file and the playlist go (the record folder changed).
-    void ForgetPlayFile() { player_.ForgetPlayFile(); }
-    Player& Playback() { return player_; }
-
-    // The recording as the panel names and shows it.
     const QString& RecordFolder() const override { return recorder_.RecordFolder(); }
-    const QString& RecordBaseName() const { return recorder_.RecordBaseName(); }
-    const QString& RecordTemplate() const { return recorder_.RecordTemplate(); }
-    int RecordNumber() const { return recorder_.RecordNumber(); }
-    bool Recording() const { return recorder_.recording.load(); }
-    int RecordMinutes() const { return recorder_.RecordMinutes(); }
-    int RecordSeconds() const { return recorder_.RecordSeconds(); }
-    // Why the last recording could not start or ended with problems.
-    const QString& RecordProblem() const { return recorder_.RecordProblem(); }
-    // Audio cannot start for want of a sound server or of its devices: the
-    // words for the user (first line: the short form), or empty.
-    QString AudioAbsence() const { return audio_.AbsenceText(); }
-    // The current recorder's file, empty without a recorder.
     QString RecordingFileName() const override { return recorder_.RecordingFileName(); }
-    HostRecorder& Recorder() { return recorder_; }
 
-    // The viewfinder's time marks (the host's, which outlive it) and the
-    // video decoder's preview sink (ignored while no decoder exists).
+    // The parts, for the windows that need one: each window takes the face
+    // of the part it drives or shows (the live panel the call, the link, the
+    // player and the recorder; the main window the link, the player and the
+    // audio side; the audio chooser the audio side), and calls it, not the
+    // host, for what is that part's own.
+    CallControl& Call() { return call_; }
+    HostLink& Links() { return link_; }
+    Player& Playback() { return player_; }
+    HostRecorder& Recorder() { return recorder_; }
+    AudioSide& Audio() { return audio_; }
+
+    // The viewfinder's time marks (the host's, which outlive it).
     std::atomic<int64_t>* VideoClockMark() { return &videoClockMs; }
     std::atomic<int64_t>* FirstVideoMark() { return &firstVideoMs; }
-    void SetVideoPreview(DecoderPreviewIF* sink) { player_.SetVideoPreview(sink); }
-    DecoderPreviewIF* VideoPreview() const { return player_.VideoPreview(); }
 
 Q_SIGNALS:
     void SendToRemote(RemoteNotice notice);
@@ -411,13 +368,6 @@ public Q_SLOTS:
     int AudioInputBuffer(int* buff, int size, qlonglong timestamp) override;
     int AudioInputBuffer(int* buff, int size);
     void NewProfile(StationProfile* profile);
-    // One play tick as the player's heartbeat runs it (any thread; it takes
-    // turns with the heartbeat); false when the item has ended.
-    bool myplayTimer() { return player_.Tick(); }
-    void myplayFileEnd() { player_.ItemEnded(); }
-    // One flush as the recorder's heartbeat runs it (any thread; it takes
-    // turns with the heartbeat).
-    void myrecordTimer() { recorder_.Flush(); }
     void udperror(QAbstractSocket::SocketError error);
     // The datagram loop's read step (its thread): drains every socket.
     void readPendingDatagrams() { link_.readPendingDatagrams(); }
@@ -430,13 +380,9 @@ public Q_SLOTS:
     // running one looks at the sockets again); off: stopped, joined and
     // deleted.
     void setWorkerPendingThread(bool on) { link_.setWorkerPendingThread(on); }
-    void InNotified();
-    void OutNotified();
     void wasapiFinished();
     void NewAudioIO(QString driver, ZuvoAudioDevice Input, ZuvoAudioDevice Output, int MonoInput, int MonoOutput,
                     int wlatency);
-    void OutStateChanged(QAudio::State state);
-    void InStateChanged(QAudio::State state);
     // The viewfinder's camera stopped with an error while it ran (GUI
     // thread): said once with VideoInputFailed, while the camera was on.
     void VideoInputLost();
@@ -495,72 +441,57 @@ private:
     // The link, transmit or a player still needs the engine.
     bool EngineInUse() const;
 
-    // What the link part asks of the host (links/linkhost.h).
-    void LinkCallState(const QString& text, CallState state) override { Q_EMIT UpdateCall(text, state); }
-    void LinkRemoteNotice(RemoteNotice notice) override { Q_EMIT SendToRemote(notice); }
+    // What every part asks of the host alike (links/hostservices.h).
+    void CallStateSaid(const QString& text, CallState state) override { Q_EMIT UpdateCall(text, state); }
+    void RemoteNoticeSaid(RemoteNotice notice) override { Q_EMIT SendToRemote(notice); }
+    void StatusSaid(const QString& text) override { Q_EMIT UpdateStatusLabel(text); }
+    void TimerSaid(TimerRequest what, int ms) override { Q_EMIT StartStopTimer(what, ms); }
+    void StartsEngine(int mode) override { StartEngine(mode); }
+    void StopsEngine() override { StopEngine(); }
+    QString StartsAudio(bool engineMade) override { return StartLinkAudio(engineMade); }
+    void FreesMedia() override;
+    void ResetsAvTimes() override { ResetAvTimes(); }
+    bool PlayerPlays() const override { return player_.playing.load(); }
+    QSettings* SettingsStore() const override { return settingsStore; }
+    bool AutoAnswer() const override { return autoAnswer; }
+    const QByteArray& DefaultSipServer() const override { return defaultSipServer; }
+    // What only the link part asks (links/linkhost.h).
     void LaterOnGuiThread(std::function<void()> work) override;
-    void LinkStartsEngine(int mode) override { StartEngine(mode); }
-    QString LinkStartsAudio(bool engineMade) override { return StartLinkAudio(engineMade); }
-    void LinkFreesMedia() override;
     void LinkEndsMutedMic() override;
     void LinkTakesHeldStation() override;
-    bool LinkPlayerPlays() const override;
     bool LinkTakesOtherPort(int wished, int other) override;
-    QSettings* LinkSettingsStore() const override { return settingsStore; }
     const EngineText& LinkRelayUser() const override { return relayUser; }
-    const QByteArray& LinkDefaultSipServer() const override { return defaultSipServer; }
     int LinkRtpPortOption() const override { return rtpPortOption; }
-    bool LinkAutoAnswer() const override { return autoAnswer; }
     int32_t LinkSipTransport() const override { return sipTransport; }
-    // What the call control asks of the host (call/callhost.h).
-    void CallStateSaid(const QString& text, CallState state) override { Q_EMIT UpdateCall(text, state); }
-    void CallRemoteNotice(RemoteNotice notice) override { Q_EMIT SendToRemote(notice); }
+    // What only the call control asks (call/callhost.h).
     void CallNotified(CallNotice notice, const QString& caller, ProtocolCode protocol) override
     {
         Q_EMIT CallNotification(notice, caller, protocol);
     }
     void CallLed(ReceiveLinkState value) override { Q_EMIT DrawLED(value); }
-    void CallStatusLabel(const QString& text) override { Q_EMIT UpdateStatusLabel(text); }
     void CallLiveActive(bool active) override { Q_EMIT LiveActive(active); }
     void CallPresenceHeard(const presence* entries, int32_t count) override;
-    void CallStartsEngine(int mode) override { StartEngine(mode); }
-    void CallStopsEngine() override { StopEngine(); }
-    QString CallStartsAudio(bool engineMade) override { return StartLinkAudio(engineMade); }
     void CallStartsVideo() override;
     void CallStopsVideo() override { StopVideo(); }
-    void CallResetsAvTimes() override { ResetAvTimes(); }
     void CallMutesMic(bool muted) override { MuteMic(muted); }
-    bool CallPlayerPlays() const override { return player_.playing.load(); }
-    bool CallAutoAnswer() const override { return autoAnswer; }
     bool CallShowsLinkQuality() const override { return showLinkQuality; }
-    const QByteArray& CallDefaultSipServer() const override { return defaultSipServer; }
-    // What the player asks of the host (playback/playerhost.h).
+    // What only the player asks (playback/playerhost.h).
     void PlayerEditorFile(const QString& path, int index) override { Q_EMIT NewPlayFileEditor(path, index); }
     void PlayerListIndex(int index) override { Q_EMIT PlayListFileNrUpdated(index); }
-    void PlayerTimer(TimerRequest what, int ms) override { Q_EMIT StartStopTimer(what, ms); }
     void PlayerRedraw() override { Q_EMIT redrawPlay(); }
     void PlayerStopped() override { Q_EMIT StopPlay(); }
     void PlayerShowsVideo(bool shown) override { Q_EMIT ShowVideoPlay(shown); }
     void PlayerCursor(int ms) override { Q_EMIT newPlayingSample(ms); }
-    void PlayerStartsEngine() override { StartEngine(EngineStartMake); }
     void PlayerStartsAudio() override { StartAudio(); }
-    void PlayerFreesMedia() override;
-    void PlayerResetsAvTimes() override { ResetAvTimes(); }
     int PlayerOutputLatencyMs() const override { return OutputLatencyMs(); }
-    QSettings* PlayerSettingsStore() const override { return settingsStore; }
-    // What the recorder asks of the host (recording/recorderhost.h).
-    void RecorderStatus(const QString& text) override { Q_EMIT UpdateStatusLabel(text); }
-    void RecorderTimer(TimerRequest what, int ms) override { Q_EMIT StartStopTimer(what, ms); }
+    // What only the recorder asks (recording/recorderhost.h).
     void RecorderNumber(int number) override { Q_EMIT RecordFileIncremented(number); }
     void RecorderDiskFull() override { Q_EMIT RecordDiskFull(); }
     void RecorderRedraw() override { Q_EMIT redrawRecord(); }
-    void RecorderStartsEngine() override { StartEngine(EngineStartMake); }
     void RecorderFreesEngine() override;
-    void RecorderResetsAvTimes() override { ResetAvTimes(); }
     void RecorderVideoSends(bool on) override { videoSending.store(on); }
     void RecorderKept(const QString& fileName) override;
     int32_t RecorderReturnStream() const override { return returnStreamRecording; }
-    QSettings* RecorderSettingsStore() const override { return settingsStore; }
     void FillSettingsForNewEngine();
     void HandGains();
     void SetAccount(const EngineText& user, const EngineText& password, const EngineText& displayName);
@@ -649,10 +580,10 @@ private:
     void TellAudioFailed() override;
     // The call control owns the link state the link part reads and moves
     // through it: it is made first, and uses the link part only after.
-    CallControl call_{*this, session_, link_, audio_};
-    HostLink link_{*this, session_, call_.Status(), call_};
-    HostRecorder recorder_{*this, session_};
-    Player player_{*this, session_, call_.Status(), &lastInputMs, this};
+    CallControl call_{*this, *this, session_, link_, audio_};
+    HostLink link_{*this, *this, session_, call_.Status(), call_};
+    HostRecorder recorder_{*this, *this, session_};
+    Player player_{*this, *this, session_, call_.Status(), &lastInputMs, this};
 };
 
 // The one host of the process (null before its construction and after its
