@@ -6,6 +6,7 @@
 #include "hostfixture.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,14 @@ void RecordParam(LiveLib**, int32_t code, int32_t value)
 }
 
 const EngineAudioCalls kRecorder{RecordIn, RecordOut, RecordParam};
+
+// The codec frame the engine still wants, for the pacer's wish.
+constexpr int32_t kFramesToFrame = 77;
+int32_t FramesToFrame(LiveLib**)
+{
+    return kFramesToFrame;
+}
+const EngineAudioCalls kRecorderWithWish{RecordIn, RecordOut, RecordParam, FramesToFrame};
 
 class Slots : public ::testing::Test {
 protected:
@@ -291,6 +300,58 @@ TEST_F(Slots, TheLinkTransmitFlagFollowsTheLinkAndItsSources)
     ASSERT_EQ(record.transmitFlags.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(record.transmitFlags[i], cases[i].expected) << "case " << i;
+}
+
+TEST_F(Slots, EachPacedPieceGoesToTheAirTheRecordingOrBothAndIsSilencedWithTheMicrophoneOff)
+{
+    QTemporaryDir folder;
+    ASSERT_EQ(host.Recorder().OpenRecorder(folder.path(), QStringLiteral("Pieces"), -1, QStringLiteral("%b_%n")), 0);
+    ASSERT_EQ(host.Recorder().StartStopRecord(true), RecordOk);
+    Fields(host).engineAudio.store(&kRecorderWithWish);
+    Fields(host).audioStartUs.store(5000000);
+    using Piece = InputPacer::Piece;
+    struct Case {
+        const char* name;
+        Piece piece;
+        int32_t state;
+        bool microphone;
+        int32_t engineUse;
+        bool recorded;
+        bool toEncoder; // the pacer gets the engine's wish
+    };
+    const Case cases[] = {
+        {"WholeOnAirWithTheMicrophone", Piece::Whole, LiveLinkLive, true, AudioInSend, true, true},
+        {"WholeOnAirMuted", Piece::Whole, LiveLinkLive, false, AudioInLocal, true, false},
+        {"WholeWithNoLink", Piece::Whole, LiveLinkWaiting, true, AudioInLocal, true, false},
+        {"ShedGoesToTheRecordingOnly", Piece::Shed, LiveLinkLive, true, AudioInRecordOnly, true, false},
+        {"ShedMuted", Piece::Shed, LiveLinkLive, false, AudioInRecordOnly, true, false},
+        {"SpliceGoesToTheAirOnly", Piece::Splice, LiveLinkLive, true, AudioInSend, false, true},
+        {"SpliceMuted", Piece::Splice, LiveLinkLive, false, AudioInLocal, false, false},
+    };
+    constexpr int kFrames = 480; // 10 ms at 48 kHz
+    int64_t capturedFrames = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record = EngineRecord();
+        Fields(host).state.store(c.state);
+        Fields(host).transmitting.store(c.microphone);
+        Fields(host).lastInputMs.store(-1);
+        const int64_t recordedBefore = Fields(host).recordedFrames.load();
+        std::vector<int32_t> block(2 * kFrames, 1234);
+        const int wish = HostTestAccess::PacedInput(host, block.data(), kFrames, c.piece);
+        ASSERT_EQ(record.transmitFlags.size(), 1u);
+        EXPECT_EQ(record.transmitFlags[0], c.engineUse);
+        EXPECT_EQ(record.inputBlocks[0], std::vector<int32_t>(2 * kFrames, c.microphone ? 1234 : 0));
+        EXPECT_EQ(Fields(host).recordedFrames.load() - recordedBefore, c.recorded ? kFrames : 0);
+        EXPECT_EQ(wish, c.toEncoder ? kFramesToFrame : 0);
+        // A captured piece marks its capture time on the input's clock; a
+        // made one is no capture.
+        EXPECT_EQ(Fields(host).lastInputMs.load(), c.recorded ? 5000 + capturedFrames * 1000 / 48000 : -1);
+        if (c.recorded)
+            capturedFrames += kFrames;
+    }
+    Fields(host).state.store(LiveLinkIdle);
+    EXPECT_EQ(host.Recorder().StartStopRecord(false), RecordOk);
 }
 
 TEST_F(Slots, TheFirstPositiveAudioVideoDifferenceSetsTheDelayOnce)

@@ -199,6 +199,13 @@ public:
         return static_cast<WasapiAudio&>(host.audio_.System(AudioSystemWasapi));
     }
 
+    // One piece as the input pacer's steps hand it on (see InputPacer::Piece);
+    // the engine's wish, as the pacer gets it.
+    static int PacedInput(CLiveLib& host, int32_t* block, int frames, InputPacer::Piece piece)
+    {
+        return host.PacedInput(block, frames, piece);
+    }
+
     // The link's protocol, set while the datagram loop may read the settings
     // record: with the gate closed, as the host's own setters do.
     void SetProtocol(int32_t protocol)
