@@ -47,7 +47,7 @@ constexpr int kPlayTimerMs = 50;
 } // namespace
 
 Player::Player(PlayerHost& playerHost, EngineSession& engineSession, const LinkStatus& linkStatus,
-               std::atomic<int64_t>* lastInputMs, VideoRtpMeter* videoRtpMeter)
+               const std::atomic<int64_t>* lastInputMs, VideoRtpMeter* videoRtpMeter)
     : host(playerHost), session(engineSession), link(linkStatus), playVideo(new PlayVideo(lastInputMs)),
       videoMeter(videoRtpMeter)
 {

@@ -45,8 +45,8 @@ public:
     // lastInputMs: the host's mark of the latest captured audio block, by
     // which the companion video keeps time. videoMeter: the one the video
     // decoder hosts it makes are handed (it outlives the player).
-    Player(PlayerHost& host, EngineSession& session, const LinkStatus& linkStatus, std::atomic<int64_t>* lastInputMs,
-           VideoRtpMeter* videoMeter);
+    Player(PlayerHost& host, EngineSession& session, const LinkStatus& linkStatus,
+           const std::atomic<int64_t>* lastInputMs, VideoRtpMeter* videoMeter);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;

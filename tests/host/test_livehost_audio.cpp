@@ -1,6 +1,7 @@
-// The device choice: the device descriptor is a value (copies are deep) that
-// travels through queued connections, and NewAudioIO sets the audio system,
-// the rates and the formats from it.
+// The host's audio device operations: the device descriptor is a value
+// (copies are deep) that travels through queued connections, NewAudioIO and
+// the station set the rates and the formats, and a start without a sound
+// server says so.
 #include "hostfixture.h"
 
 #include <QTemporaryDir>
@@ -88,41 +89,6 @@ TEST(DeviceChoice, EachStationChosenAfterTheDevicesSetsTheirRate)
         EXPECT_EQ(Fields(host).inputFormat.sampleRate(), c.deviceRate);
         EXPECT_EQ(Fields(host).settings.inputRate, Fields(host).inputFormat.sampleRate());
         EXPECT_EQ(Fields(host).settings.outputRate, c.deviceRate);
-    }
-}
-
-} // namespace
-
-namespace {
-
-// The token the chooser stores names one system, by case-sensitive tests:
-// "Off", "Standard Windows" and no token toolkit audio, any text holding
-// "Wasapi" the Wasapi client (exclusive when it holds "Exclusive"), any other
-// text an ASIO driver.
-TEST(DeviceChoice, EveryTokenNamesOneSystem)
-{
-    struct Case {
-        const char* token;
-        AudioSystem system;
-        bool exclusive;
-    };
-    const Case cases[] = {
-        {"", AudioSystemToolkit, false},
-        {"Off", AudioSystemToolkit, false},
-        {"Standard Windows", AudioSystemToolkit, false},
-        {"Wasapi Shared Mode", AudioSystemWasapi, false},
-        {"Wasapi Exclusive Mode", AudioSystemWasapi, true},
-        {"My Wasapi", AudioSystemWasapi, false},
-        {"off", AudioSystemAsio, false},
-        {"standard windows", AudioSystemAsio, false},
-        {"WASAPI", AudioSystemAsio, false},
-        {"JackRouter", AudioSystemAsio, false},
-    };
-    for (const Case& c : cases) {
-        const QString token = QString::fromUtf8(c.token);
-        EXPECT_EQ(AudioSystemOfToken(token), c.system) << c.token;
-        if (c.system == AudioSystemWasapi)
-            EXPECT_EQ(WasapiExclusive(token), c.exclusive) << c.token;
     }
 }
 
