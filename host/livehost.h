@@ -213,9 +213,12 @@ public:
     // that asks its server on every list has nothing to make); true when it
     // can list.
     bool RefreshAudioDevices(const QString& system);
-    // The drivers the chooser offers after the choices of
-    // kAudioSystemChoices, each a token of its own.
+    // The names of the drivers among the chooser's choices.
     QStringList AudioDriverNames();
+    // The chooser's interface entries, each system's in turn, and what it
+    // shows for a token: each audio system's module supplies both.
+    QList<AudioSystemChoice> AudioChoices() const { return audio_.Choices(); }
+    AudioSystemOptions AudioOptions(const QString& token) const { return audio_.Options(token); }
     // The names of the audio device chooser's first version: the Wasapi
     // client made (afresh with recreate) and the ASIO drivers.
     bool CreateWasapi(bool recreate);

@@ -89,10 +89,10 @@ QString FirstChannelName(const ZuvoAudioDevice& device)
 }
 
 // While listing devices: the channels a side keeps for its mode.
-void FitChannels(ZuvoAudioDevice* device, bool asio, int mode)
+void FitChannels(ZuvoAudioDevice* device, bool driverChannels, int mode)
 {
     const AudioChannel placeholder{-1, QString()};
-    if (asio) {
+    if (driverChannels) {
         if (device->channels.size() < 2 && mode != AsioMonoMode)
             device->channels.append(placeholder);
         else if (device->channels.size() > 1 && mode == AsioMonoMode)
@@ -103,16 +103,6 @@ void FitChannels(ZuvoAudioDevice* device, bool asio, int mode)
 }
 
 } // namespace
-
-bool IsWasapiInterface(const QString& value)
-{
-    return AudioSystemOfToken(value) == AudioSystemWasapi;
-}
-
-bool IsAsioInterface(const QString& value)
-{
-    return AudioSystemOfToken(value) == AudioSystemAsio;
-}
 
 void chooseaudioio::SetProgramFolders(ProgramFolders folders)
 {
@@ -147,7 +137,8 @@ void chooseaudioio::ReadStoredChoice()
     Input = ZuvoAudioDevice(true);
     Output = ZuvoAudioDevice(true);
     const QVariant asioDriver = StoredSetting(&settingsStore, kAsioDriverKey, Interface);
-    Interface = StoredSetting(&settingsStore, kInterfaceKey, asioDriver).toString();
+    const QString storedInterface = StoredSetting(&settingsStore, kInterfaceKey, asioDriver).toString();
+    Interface = StoredAudioToken(storedInterface);
     MonoInput = StoredSetting(&settingsStore, kMonoInputKey, 0).toInt();
     MonoOutput = StoredSetting(&settingsStore, kMonoOutputKey, 0).toInt();
     const QString storedInput = StoredSetting(&settingsStore, kInputKey, Input.name).toString();
@@ -188,15 +179,21 @@ void chooseaudioio::ReadStoredChoice()
             } else {
                 device.channels.removeLast();
             }
-        } else if (IsAsioInterface(Interface)) {
+        } else if (OptionsOf(Interface).driverChannels) {
+            // The stored interface is the driver's name.
             const QStringList names = device.name.split(QLatin1String(kOldChannelSeparator));
             device.channels[0].name = channelName(names.value(0));
             if (names.size() > 1)
                 device.channels[1].name = channelName(names.value(1));
-            device.name = Interface;
+            device.name = storedInterface;
         }
     }
     WasapiLatency = StoredSetting(&settingsStore, kWasapiLatencyKey, kDefaultWasapiLatency).toInt();
+}
+
+AudioSystemOptions chooseaudioio::OptionsOf(const QString& token) const
+{
+    return host_ ? host_->AudioOptions(token) : AudioSystemOptions();
 }
 
 void chooseaudioio::HandToHost()
@@ -249,16 +246,14 @@ void chooseaudioio::FillInterfaces()
         ui->asio->clear();
         ui->UseInputsModes->setCurrentIndex(UseInputsMode);
         ui->UseOutputsModes->setCurrentIndex(UseOutputsMode);
-        const QStringList drivers = host_ ? host_->AudioDriverNames() : QStringList();
+        const QList<AudioSystemChoice> choices = host_ ? host_->AudioChoices() : QList<AudioSystemChoice>();
         // Every system here has the shared and exclusive modes: "Off" (toolkit
         // audio on systems without them) is never offered.
         ui->label_asio->setText(tr("Interface"));
         if (Interface == QLatin1String(kAudioOff))
             Interface = QLatin1String(kToolkitAudioSystem);
-        for (const AudioSystemChoice& choice : kAudioSystemChoices)
-            ui->asio->addItem(tr(choice.text), QLatin1String(choice.token));
-        for (const QString& driver : drivers)
-            ui->asio->addItem(driver, driver);
+        for (const AudioSystemChoice& choice : choices)
+            ui->asio->addItem(choice.text, choice.token);
         // A driver that is gone matches nothing: the first entry stays.
         const int current = ui->asio->findData(Interface);
         ui->asio->setCurrentIndex(current >= 0 ? current : 0);
@@ -325,14 +320,15 @@ void chooseaudioio::updatedevices(QString interfaceName)
     if (!formBuilt_)
         return;
     ui->checkCue->setEnabled(false);
-    const bool asio = IsAsioInterface(interfaceName);
-    ui->UseInputsModes->setVisible(asio);
-    ui->UseOutputsModes->setVisible(asio);
-    FitChannels(&Input, asio, ui->UseInputsModes->currentIndex());
-    FitChannels(&Output, asio, ui->UseOutputsModes->currentIndex());
+    const AudioSystemOptions options = OptionsOf(interfaceName);
+    const bool channels = options.driverChannels;
+    ui->UseInputsModes->setVisible(channels);
+    ui->UseOutputsModes->setVisible(channels);
+    FitChannels(&Input, channels, ui->UseInputsModes->currentIndex());
+    FitChannels(&Output, channels, ui->UseOutputsModes->currentIndex());
 
-    const bool inputDual = asio && ui->UseInputsModes->currentIndex() == AsioDualMode;
-    const bool outputDual = asio && ui->UseOutputsModes->currentIndex() == AsioDualMode;
+    const bool inputDual = channels && ui->UseInputsModes->currentIndex() == AsioDualMode;
+    const bool outputDual = channels && ui->UseOutputsModes->currentIndex() == AsioDualMode;
     ui->AudioInput->setHeaderLabels({inputDual ? tr("Input for Left") : tr("Input"), tr("Channel")});
     ui->AudioInput_R->setHeaderLabels({tr("Input for Right"), tr("Channel")});
     ui->AudioInput_R->setVisible(inputDual);
@@ -343,22 +339,22 @@ void chooseaudioio::updatedevices(QString interfaceName)
     // The lists are the server's as they are now.
     if (host_)
         host_->RefreshAudioDevices(interfaceName);
-    ui->frameWasapiLatency->setVisible(IsWasapiInterface(interfaceName));
+    ui->frameWasapiLatency->setVisible(options.latency);
     inputDevices = host_ ? host_->GetAudioDevices(0, interfaceName, ui->UseInputsModes->currentIndex() > 0 ? 1 : 0)
                          : QList<ZuvoAudioDevice>();
     outputDevices = host_ ? host_->GetAudioDevices(1, interfaceName, ui->UseOutputsModes->currentIndex() > 0 ? 1 : 0)
                           : QList<ZuvoAudioDevice>();
-    FillSide(false, asio);
-    FillSide(true, asio);
+    FillSide(false, channels);
+    FillSide(true, channels);
 }
 
-void chooseaudioio::FillSide(bool output, bool asio)
+void chooseaudioio::FillSide(bool output, bool channelRows)
 {
     QTreeWidget* left = output ? ui->AudioOutput : ui->AudioInput;
     QTreeWidget* right = output ? ui->AudioOutput_R : ui->AudioInput_R;
     const QList<ZuvoAudioDevice>& devices = output ? outputDevices : inputDevices;
     const ZuvoAudioDevice& chosen = output ? Output : Input;
-    const int shownColumn = asio ? 1 : 0;
+    const int shownColumn = channelRows ? 1 : 0;
     // The rows are made current without the selection handlers: the caller
     // refreshes once the whole list stands.
     const QSignalBlocker leftBlocker(left);
@@ -529,8 +525,7 @@ void chooseaudioio::CheckSampleRates()
 {
     ui->label_input_fs->hide();
     ui->label_output_fs->hide();
-    const AudioSystemChoice* choice = AudioSystemChoiceOf(ui->asio->currentData().toString());
-    if (!choice || !choice->oneRate)
+    if (!OptionsOf(ui->asio->currentData().toString()).oneRate)
         return;
     const auto rateOf = [this](QTreeWidget* tree, bool output) {
         const ZuvoAudioDevice* device = DeviceOf(tree->currentItem(), output);
@@ -603,7 +598,7 @@ void chooseaudioio::ApplyToSide(bool output)
     QTreeWidget* left = output ? ui->AudioOutput : ui->AudioInput;
     QTreeWidget* right = output ? ui->AudioOutput_R : ui->AudioInput_R;
     ZuvoAudioDevice& chosen = output ? Output : Input;
-    const int markColumn = IsAsioInterface(Interface) ? 1 : 0;
+    const int markColumn = OptionsOf(Interface).driverChannels ? 1 : 0;
     // Every old mark goes: all rows of an ASIO driver carry one name, so
     // the name alone does not tell the marked row.
     for (QTreeWidget* tree : {left, right})
@@ -642,7 +637,7 @@ void chooseaudioio::WriteKeys()
 {
     QSettings& store = settingsStore;
     store.setValue(QLatin1String(kWasapiLatencyKey), WasapiLatency);
-    store.setValue(QLatin1String(kInterfaceKey), Interface);
+    store.setValue(QLatin1String(kInterfaceKey), StoredAudioText(Interface));
     store.setValue(QLatin1String(kMonoInputKey), MonoInput);
     store.setValue(QLatin1String(kMonoOutputKey), MonoOutput);
     store.setValue(QLatin1String(kUseInputsModeKey), UseInputsMode);
@@ -745,8 +740,9 @@ void chooseaudioio::DeviceChanged(QString id, QString name, uint newState)
     default:
         break;
     }
-    if (Interface != QLatin1String(kToolkitAudioSystem) && Interface != QLatin1String(kAudioOff) &&
-        !IsWasapiInterface(Interface))
+    // A system whose devices are not the server's (a driver's channels)
+    // has nothing to say here.
+    if (!OptionsOf(Interface).serverDevices)
         return;
     QString subject;
     if (stateBoxUp_) {

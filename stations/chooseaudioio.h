@@ -1,9 +1,10 @@
 // chooseaudioio: the audio device chooser. The reporter picks the audio
 // system ("interface": toolkit audio, Wasapi shared or exclusive, an ASIO
-// driver), the input and output devices (for ASIO the driver's channels, in
-// pairs, one by one for left and right, or a single one), the channel that
-// feeds a mono stream, the output channels of the return audio and the
-// Wasapi latency. The choice lives in the settings group "Audio" and reaches
+// driver), the input and output devices (for a driver the driver's
+// channels, in pairs, one by one for left and right, or a single one), the
+// channel that feeds a mono stream, the output channels of the return audio
+// and the Wasapi latency. Which of these a system offers its module says
+// (AudioSystemOptions): the form branches on options, never on a system. The choice lives in the settings group "Audio" and reaches
 // the engine host through CLiveLib::NewAudioIO: at construction (the stored
 // choice, so the program starts on the user's devices), on OK, on Cancel
 // (the choice as it was when the dialog was shown) and for the Cue test.
@@ -18,6 +19,7 @@
 // show. GUI thread only.
 #pragma once
 #include "host/audio/toolkit/audiodevice.h"
+#include "host/audioside/audiosystemmodule.h"
 #include "host/audioside/systemchoice.h"
 
 #include <QDialog>
@@ -46,11 +48,6 @@ constexpr char kSystemDefaultDevice[] = "System default";
 // The ASIO channel modes (the index of UseInputsModes and UseOutputsModes).
 enum AsioChannelMode : int { AsioStereoMode = 0, AsioDualMode = 1, AsioMonoMode = 2 };
 
-// True for a Wasapi value, and for an ASIO driver's name (neither "Off",
-// "Standard Windows" nor Wasapi; the empty text counts as not ASIO).
-bool IsWasapiInterface(const QString& value);
-bool IsAsioInterface(const QString& value);
-
 class chooseaudioio : public QDialog {
     Q_OBJECT
 public:
@@ -74,6 +71,8 @@ public:
     int MonoInput = 0;  // 0 default, 1 left, 2 right, 3 left and right mixed
     int MonoOutput = 0; // 0 both, 1 left, 2 right
     int WasapiLatency = -10; // ms; negative: the default latency is used
+    // The chosen system's token (systemchoice.h); stored as StoredAudioText
+    // gives it.
     QString Interface;
     int UseInputsMode = AsioStereoMode;
     int UseOutputsMode = AsioStereoMode;
@@ -116,6 +115,9 @@ private:
         int MonoInput = 0, MonoOutput = 0, WasapiLatency = -10, UseInputsMode = 0, UseOutputsMode = 0;
     };
     void ReadStoredChoice();
+    // What the form shows for a token, as its system's module says (none
+    // without a host).
+    AudioSystemOptions OptionsOf(const QString& token) const;
     void BuildForm();
     // On showing: the interface list and the mono radios.
     void FillInterfaces();
@@ -127,7 +129,7 @@ private:
     void WriteKeys();
     void HandToHost();
     void ApplyToSide(bool output);
-    void FillSide(bool output, bool asio);
+    void FillSide(bool output, bool channelRows);
     void RefreshMonoFrame(bool output);
     void StartSiblingProgram(const char* productFolder);
     bool SiblingProgramFound(const char* productFolder) const;

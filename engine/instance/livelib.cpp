@@ -8,6 +8,7 @@
 #include "engine/base/enginesettings.h"
 #include "engine/base/protocolcode.h"
 #include "engine/base/threadpriority.h"
+#include "engine/base/sentformat.h"
 #include "engine/base/trace.h"
 #include "engine/dsp/limiter.h"
 #include "engine/dsp/meters.h"
@@ -200,8 +201,12 @@ void CopyProfile(EngineSettings* s)
 {
     const StationProfile* p = s->profile;
     if (p) {
-        s->codec = p->codec;
-        s->bitrate = p->bitrate;
+        SentFormat station;
+        station.codec = p->codec;
+        station.bitrate = p->bitrate;
+        station.sampleRate = p->sampleRate;
+        station.channels = (p->channels & 0x80) ? 1 : p->channels;
+        WriteSentFormat(*s, station, SentAllFields);
         s->protocol = p->protocol;
         s->server = p->server;
         s->stunServer = p->stunServer;
@@ -217,8 +222,6 @@ void CopyProfile(EngineSettings* s)
         s->compMode = p->compMode;
         s->compCodec = p->compCodec;
         s->compBitrate = p->compBitrate;
-        s->sampleRate = p->sampleRate;
-        s->channels = (p->channels & 0x80) ? 1 : p->channels;
         s->jitterMs = int32_t(StationJitterWord(*p));
         s->qos = p->qos;
         s->frames = p->frames;
@@ -230,12 +233,8 @@ void CopyProfile(EngineSettings* s)
         s->netInputChannels = p->reqChannels;
     }
     s->netInputCodec = -1;
-    if (s->sampleRate < 1)
-        s->sampleRate = 48000;
-    if (s->channels < 1)
-        s->channels = 1;
-    if (s->bitrate < 1)
-        s->bitrate = 64000;
+    const SentFormat copied = ReadSentFormat(*s);
+    WriteSentFormatChanges(*s, copied, SentFormatWithDefaults(copied));
 }
 
 void ResetReturnPositions(LiveLib* lib)

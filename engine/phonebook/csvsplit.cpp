@@ -6,17 +6,6 @@
 
 namespace {
 
-const char* const columnNames[kPhonebookColumnCount] = {
-    "profile", "Server", "User", "Password", "Mount", "Description", "Protocol", "Encoder",
-    "Mode", "Bitrate", "Global RTP/UDP", "Upload 64 max", "Send Password",
-    "Filter on Password", "Extra jitter buffer", "Comp mode", "Comp Codec", "Comp bitrate",
-    "QOS", "Flow", "Sample-rate", "Stream Title", "req codec", "req bitrate", "req channels",
-    "req sample-rate", "STUN server", "Answer mode", "Frames", "Folder", "Locked",
-    "Dynamic jitter buffer", "Video resolution", "Video bitrate", "ptime", "Secure Seed",
-    "Video FF interval", "Video Framerate", "Pushtotalk", "AutoRecord", "opus cbr",
-    "Stream cloning", "ClearMode",
-};
-
 bool IsLineEnd(char c)
 {
     return c == '\r' || c == '\n';
@@ -72,19 +61,6 @@ int32_t CsvByteOrderMarkLength(const char* text, const char* textEnd)
 {
     const int32_t length = int32_t(sizeof kUtf8ByteOrderMark - 1);
     return textEnd - text >= length && memcmp(text, kUtf8ByteOrderMark, size_t(length)) == 0 ? length : 0;
-}
-
-const char* PhonebookColumnName(int32_t column)
-{
-    return column >= 0 && column < kPhonebookColumnCount ? columnNames[column] : "";
-}
-
-int32_t PhonebookColumnOf(const char* name)
-{
-    for (int32_t column = 0; column < kPhonebookColumnCount; ++column)
-        if (EqualNoCase(name, columnNames[column]))
-            return column;
-    return -1;
 }
 
 bool NextCsvLine(const char*& cursor, const char* textEnd, CsvLine& line)

@@ -5,20 +5,6 @@
 
 #include "engine/phonebook/stationprofile.h"
 
-// The 43 known columns in their standard order; the value is the field number.
-enum PhonebookColumn : int32_t {
-    ColumnProfile, ColumnServer, ColumnUser, ColumnPassword, ColumnMount, ColumnDescription,
-    ColumnProtocol, ColumnEncoder, ColumnMode, ColumnBitrate, ColumnGlobalRtpUdp,
-    ColumnUpload64Max, ColumnSendPassword, ColumnFilterOnPassword, ColumnExtraJitter,
-    ColumnCompMode, ColumnCompCodec, ColumnCompBitrate, ColumnQos, ColumnFlow, ColumnSampleRate,
-    ColumnStreamTitle, ColumnReqCodec, ColumnReqBitrate, ColumnReqChannels, ColumnReqSampleRate,
-    ColumnStunServer, ColumnAnswerMode, ColumnFrames, ColumnFolder, ColumnLocked,
-    ColumnDynamicJitter, ColumnVideoResolution, ColumnVideoBitrate, ColumnPtime, ColumnSecureSeed,
-    ColumnVideoKeyInterval, ColumnVideoFrameRate, ColumnPushToTalk, ColumnAutoRecord,
-    ColumnOpusCbr, ColumnStreamCloning, ColumnClearMode,
-    kPhonebookColumnCount
-};
-
 // Header fields beyond this position are ignored, in the header and in rows.
 constexpr int32_t kMaxHeaderColumns = 64;
 
@@ -26,7 +12,8 @@ constexpr int32_t kMaxHeaderColumns = 64;
 // longest prefix of whole UTF-8 characters and says it cut it.
 constexpr int32_t kCsvValueSize = kStationTextSize;
 
-// The column name of a field number 0 to 42.
+// The known columns are the rows of phonebookcolumns.h; a column's field
+// number is its row. The column name of a field number, or "" for none.
 const char* PhonebookColumnName(int32_t column);
 
 // The field number of a column name compared without regard to case, or -1.

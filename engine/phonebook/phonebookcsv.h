@@ -1,12 +1,12 @@
 // Phonebook CSV files: the reader that turns a file into stations and the
 // writers of the header line and of one station's row.
 //
-// The first line names the columns (43 known names, any order, matched
-// without regard to case); each further line is one station, up to the first
-// empty line. Rows end in "\n\r" as written here; the reader takes any mix of
-// carriage returns and line feeds, a UTF-8 byte-order mark in front of the
-// header, and line breaks inside quoted texts. Texts that hold a comma or a
-// line break are written quoted.
+// The first line names the columns (the known names of phonebookcolumns.h,
+// in any order, matched without regard to case); each further line is one
+// station, up to the first empty line. Rows end in "\n\r" as written here;
+// the reader takes any mix of carriage returns and line feeds, a UTF-8
+// byte-order mark in front of the header, and line breaks inside quoted
+// texts. Texts that hold a comma or a line break are written quoted.
 #pragma once
 #include <cstdint>
 
@@ -44,18 +44,19 @@ StationProfile** LoadPhonebookCsvFrom(PhonebookResults* results, const char* tex
 int32_t ParsePhonebookCsv(PhonebookResults* results, const char* text, int32_t length, int32_t context,
                           int32_t lock, int32_t* resume = nullptr);
 
-// Appends the header line (the 43 column names, each followed by ",", then
-// "\n\r") to the zero-terminated text in a buffer of textSize bytes. Returns
-// 0, or -1 with the text unchanged when the line does not fit.
+// Appends the header line (every known column name in the standard order,
+// each followed by ",", then "\n\r") to the zero-terminated text in a
+// buffer of textSize bytes. Returns 0, or -1 with the text unchanged when
+// the line does not fit.
 int32_t WritePhonebookHeader(char* text, int32_t textSize = kPhonebookRowBufferSize);
 
 // Writes one station as a row. With a header (headerLength above 0: the bytes
 // of an existing phonebook file) out is emptied and the row follows the column
 // order of the header's first line, one value per header column (at least
-// 43, at most 64; unknown columns stay empty); an empty first line writes
-// nothing. The header is only read. Without a header the row is appended to the
-// zero-terminated text in out, in the standard column order. Returns the
-// length of the text in out, or -1 when the row does not fit in outSize
-// bytes (out then holds what it held before the row).
+// one per known column, at most 64; unknown columns stay empty); an empty
+// first line writes nothing. The header is only read. Without a header the
+// row is appended to the zero-terminated text in out, in the standard column
+// order. Returns the length of the text in out, or -1 when the row does not
+// fit in outSize bytes (out then holds what it held before the row).
 int32_t WritePhonebookRow(const char* header, int32_t headerLength, const StationProfile* profile,
                           char* out, int32_t outSize = kPhonebookRowBufferSize);

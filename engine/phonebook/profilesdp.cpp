@@ -18,7 +18,7 @@ constexpr int32_t kMostChannels = 2;
 constexpr int32_t kEncodingSize = 64;
 constexpr int32_t kAttributeLineSize = 256; // one line is cut to 255 characters
 
-bool IsSpace(char c)
+bool IsSdpSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
@@ -180,10 +180,10 @@ int32_t ParseProfileSdp(DiscoveryProfile* profile, const char* sdp, int32_t leng
     if (used == 0)
         return -1;
     at += used;
-    while (at < end && IsSpace(*at))
+    while (at < end && IsSdpSpace(*at))
         ++at;
     const char* encodingEnd = at;
-    while (encodingEnd < end && !IsSpace(*encodingEnd))
+    while (encodingEnd < end && !IsSdpSpace(*encodingEnd))
         ++encodingEnd;
     char encoding[kEncodingSize];
     CopyCut(encoding, sizeof encoding, at, encodingEnd);

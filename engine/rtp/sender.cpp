@@ -6,6 +6,7 @@
 #include "engine/base/engineparam.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/protocolcode.h"
+#include "engine/base/sentformat.h"
 #include "engine/base/trace.h"
 #include "engine/codecs/adapters/opusadapter.h"
 #include "engine/dsp/meters.h"
@@ -314,21 +315,9 @@ uint32_t ChooseSsrc(const EngineSettings* settings)
 // what the codec offers and what fits the buffers is taken.
 void FitSettingsToCodec(EngineSettings* settings)
 {
+    const SentFormat asked = ReadSentFormat(*settings);
+    WriteSentFormatChanges(*settings, asked, SentFormatFittedToCodec(asked));
     const int32_t codec = settings->codec;
-    const CodecTableRow* row = (codec >= 0 && codec < kCodecCount) ? GetCodecInfo(codec, 0) : nullptr;
-    if (row && row->channelCounts[0] != 0) {
-        if (!CodecOffersChannels(codec, settings->channels)) {
-            TraceLog(1, "channels %d not offered by codec %d, using %d", settings->channels, codec,
-                     row->channelCounts[0]);
-            settings->channels = row->channelCounts[0];
-        }
-        if (!CodecOffersRate(codec, settings->sampleRate)) {
-            TraceLog(1, "sample rate %d not offered by codec %d, using 48000", settings->sampleRate.load(), codec);
-            settings->sampleRate = 48000;
-        }
-    } else if (settings->channels < 1 || settings->channels > 2) {
-        settings->channels = 1;
-    }
     if (CodecHasFlag(codec, CodecFlagPacketTimeFrame) && settings->ptime != 0 &&
         !CodecPacketTimeFits(codec, settings->ptime)) {
         TraceLog(1, "ptime %d gives no Opus frame, using the default", settings->ptime.load());
@@ -438,8 +427,11 @@ void SenderInit(Sender* sender, EngineSettings* settings)
 
     sender->resamplerOn = 0;
     sender->pendingFrames = 0;
-    if (settings->sampleRate < 1)
-        settings->sampleRate = settings->inputRate;
+    if (settings->sampleRate < 1) {
+        SentFormat unset;
+        unset.sampleRate = settings->inputRate;
+        WriteSentFormat(*settings, unset, SentRate);
+    }
     sender->sampleRate = settings->sampleRate;
     if (!SetUpConversion(sender, frameSize)) {
         TraceLog(1, "codec %d frame %d at %d/%d Hz does not fit the send buffers, nothing is sent", codec,

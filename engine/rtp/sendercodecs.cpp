@@ -3,6 +3,7 @@
 #include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/protocolcode.h"
+#include "engine/base/sentformat.h"
 #include "engine/base/trace.h"
 #include "engine/codecs/adapters/dither.h"
 #include "engine/rtp/senderencoder.h"
@@ -57,8 +58,11 @@ int32_t SenderCodecsOpen(SenderCodecs* codecs, EngineSettings* settings, int32_t
     const CodecTableRow* row = GetCodecInfo(codec, 0);
     // A codec with static payload types on plain RTP runs at the rate they
     // are defined at (L16: types 10 and 11 at 44100 Hz).
-    if (row && row->staticPayloadRate > 0 && IsPlainRtpProtocol(settings->protocol))
-        settings->sampleRate = row->staticPayloadRate;
+    if (row && row->staticPayloadRate > 0 && IsPlainRtpProtocol(settings->protocol)) {
+        SentFormat staticRate;
+        staticRate.sampleRate = row->staticPayloadRate;
+        WriteSentFormat(*settings, staticRate, SentRate);
+    }
     SendEncoderSetup setup;
     setup.codec = codec;
     setup.sampleRate = settings->sampleRate;
@@ -73,7 +77,9 @@ int32_t SenderCodecsOpen(SenderCodecs* codecs, EngineSettings* settings, int32_t
     const SendEncoder* encoder = FindSendEncoder(codec);
     if (!encoder) {
         // No encoder: encoding gives no bytes.
-        settings->sampleRate = kNoEncoderRate;
+        SentFormat noEncoder;
+        noEncoder.sampleRate = kNoEncoderRate;
+        WriteSentFormat(*settings, noEncoder, SentRate);
     } else {
         codecs->state = encoder->open(&setup);
         if (codecs->state) {

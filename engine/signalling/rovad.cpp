@@ -379,12 +379,7 @@ void RovadSetParam(Rovad* r, int32_t code, int32_t value)
 
 int32_t RovadRegisterExpiry(const Rovad* r)
 {
-    const int32_t s = r->registerSeconds;
-    if (s <= 0)
-        return kRovadRegisterExpiry;
-    return s < kRovadRegisterExpiryLeast ? kRovadRegisterExpiryLeast
-         : s > kRovadRegisterExpiryMost  ? kRovadRegisterExpiryMost
-                                         : s;
+    return SipRegisterIntervalSeconds(r->registerSeconds);
 }
 
 int32_t RovadKeepAliveMs(const Rovad* r)

@@ -64,13 +64,10 @@ constexpr int kRovadHostSize = 512;
 constexpr int kRovadUriSize = 4096;
 constexpr int kRovadAddressSize = 128;
 constexpr int kRovadSdpSize = 4096;
-// The registration interval and the keep-alive interval unless the
-// parameters set them (ParamSipRegisterSeconds, ParamSipKeepAliveSeconds):
+// The keep-alive interval unless ParamSipKeepAliveSeconds sets it:
 // keep-alives come more often than common routers forget a UDP mapping
-// (30 s on many home and mobile routers).
-constexpr int32_t kRovadRegisterExpiry = 600;
-constexpr int32_t kRovadRegisterExpiryLeast = 60;
-constexpr int32_t kRovadRegisterExpiryMost = 86400;
+// (30 s on many home and mobile routers). The registration interval is
+// sipintervals.h's.
 constexpr int32_t kRovadPresenceExpiry = 300;
 constexpr int32_t kRovadKeepAliveSeconds = 20;
 constexpr int32_t kRovadKeepAliveLeast = 5;

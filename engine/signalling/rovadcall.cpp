@@ -7,6 +7,7 @@
 #include "engine/base/codectable.h"
 #include "engine/base/enginesettings.h"
 #include "engine/base/rtppayloadtypes.h"
+#include "engine/base/sentformat.h"
 #include "engine/base/trace.h"
 #include "engine/signalling/rovad_internal.h"
 #include "engine/signalling/sdpbuilder.h"
@@ -315,10 +316,12 @@ static FormatSnapshot TakeFormats(const EngineSettings* s)
 
 static void RestoreFormats(EngineSettings* s, const FormatSnapshot& f)
 {
-    s->codec = f.codec;
-    s->channels = f.channels;
-    s->sampleRate = f.sampleRate;
-    s->bitrate = f.bitrate;
+    SentFormat sent;
+    sent.codec = f.codec;
+    sent.channels = f.channels;
+    sent.sampleRate = f.sampleRate;
+    sent.bitrate = f.bitrate;
+    WriteSentFormat(*s, sent, SentAllFields);
     s->frameSize = f.frameSize;
     s->netInputCodec = f.netInputCodec;
     s->netInputRate = f.netInputRate;

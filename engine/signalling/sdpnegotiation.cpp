@@ -3,6 +3,7 @@
 #include "engine/base/codectable.h"
 #include "engine/base/rtppayloadtypes.h"
 #include "engine/base/enginesettings.h"
+#include "engine/base/sentformat.h"
 #include "engine/base/trace.h"
 
 #include <cctype>
@@ -244,39 +245,49 @@ void RovadSetSendCodec(SdpNegotiation* n, EngineSettings* s)
         return;
     if (p->payloadType >= kPtFirstDynamic)
         n->sendPayloadType = p->payloadType; // the answer keeps the peer's number
+    SentFormat sent;
     if (IsTelephony(codec)) {
-        s->codec = codec;
-        s->channels = 1;
+        sent.codec = codec;
+        sent.channels = 1;
+        WriteSentFormat(*s, sent, SentCodec | SentChannels);
         return;
     }
-    s->channels = p->channels;
-    s->sampleRate = p->clockRate;
+    sent.channels = p->channels;
+    sent.sampleRate = p->clockRate;
+    uint32_t fields = SentCodec | SentChannels | SentRate;
     if (NameIs(p, kAacName)) {
-        s->codec = AacSendCodec(p);
+        sent.codec = AacSendCodec(p);
         if (IsAacLowDelay(p)) {
             s->frameSize = atoi(p->constantDuration);
             if (s->ascText)
                 strcpy(s->ascText, IsHexText(p->config) ? p->config : "");
         }
-        if (p->bitrate[0])
-            s->bitrate = SdpClampBitrate(p->bitrate, s->codec, p->channels, p->clockRate, s->bitrate);
+        if (p->bitrate[0]) {
+            sent.bitrate = SdpClampBitrate(p->bitrate, sent.codec, p->channels, p->clockRate, s->bitrate);
+            fields |= SentBitrate;
+        }
+        WriteSentFormat(*s, sent, fields);
         return;
     }
-    s->codec = codec;
+    sent.codec = codec;
     // The bitrate of the peer's fmtp: the formats that code at a bitrate
     // always take it (64 kbit/s when it gives none); MPEG audio takes it
     // when given; linear PCM has none.
     switch (GetCodecInfo(codec, 0)->sdpFmtp) {
     case SdpFmtpBitrate:
     case SdpFmtpOpusStereo:
-        s->bitrate = SdpClampBitrate(p->bitrate, codec, p->channels, p->clockRate, kDefaultBitrate);
+        sent.bitrate = SdpClampBitrate(p->bitrate, codec, p->channels, p->clockRate, kDefaultBitrate);
+        fields |= SentBitrate;
         break;
     case SdpFmtpMpegAudio:
-        if (p->bitrate[0])
-            s->bitrate = SdpClampBitrate(p->bitrate, codec, p->channels, p->clockRate, s->bitrate);
+        if (p->bitrate[0]) {
+            sent.bitrate = SdpClampBitrate(p->bitrate, codec, p->channels, p->clockRate, s->bitrate);
+            fields |= SentBitrate;
+        }
         break;
     default: break;
     }
+    WriteSentFormat(*s, sent, fields);
 }
 
 void FillNetInputWithCodec(SdpNegotiation* n, EngineSettings* s)

@@ -12,6 +12,7 @@
 // may run its own thread but hands events over only inside WaitEvent.
 #pragma once
 #include "engine/base/sipevent.h"
+#include "engine/signalling/sipintervals.h"
 
 #include <cstdint>
 
@@ -71,7 +72,7 @@ struct SipStackOptions {
     const char* bindAddress = nullptr;   // null or empty: any address of the family
     const char* userAgent = nullptr;     // already cleaned of control characters
     int32_t keepAliveMs = 20000;         // keep-alives to the registrar while registered (OPTIONS), 0 none
-    int32_t registerExpiry = 600;        // seconds the registrations ask for
+    int32_t registerExpiry = kSipRegisterIntervalDefault; // seconds the registrations ask for
     int32_t dscp = 0;                    // 6-bit code point, 0 = not set
     int32_t dnsSrv = 0;                  // 1: SRV/NAPTR look-ups
     int32_t sessionExpires = 0;          // RFC 4028 seconds, 0 = no session timer

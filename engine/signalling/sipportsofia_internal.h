@@ -78,17 +78,6 @@ constexpr int kFloodRequests = 50;      // requests within one second that make 
 constexpr int64_t kFloodWindowMs = 1000;
 constexpr int64_t kFloodCalmMs = 10000; // this long without a flood ends it
 
-// Connections over TCP and TLS that carried nothing (or half a message and
-// no more) for this long are closed: anyone may open them and hold them
-// open (the descriptor reserve already bounds how many). A registration
-// holds on to its connection to the registrar, but a call's connection to
-// its proxy is held by nothing between requests: over TLS behind NAT the
-// studio's BYE or re-INVITE could reach us only over that connection. So
-// the time is longer than the longest quiet spell between the agent's own
-// requests (a registration refresh: IdleConnectionMs takes the interval
-// asked), and at least two keep-alive intervals.
-constexpr unsigned kIdleConnectionMs = 1860000;
-
 // Registrar addresses a port remembers (a provider answering from a few).
 constexpr size_t kRegistrarAddresses = 8;
 
@@ -221,8 +210,6 @@ bool StepCertificateChecks(SofiaPort* p);
 // The stack's outbound options: NAT handling always, keep-alives when an
 // interval is given.
 const char* OutboundOptions(unsigned keepAliveMs);
-// How long an idle TCP or TLS connection is kept (see kIdleConnectionMs).
-unsigned IdleConnectionMs(unsigned keepAliveMs, int32_t registerExpirySeconds);
 // The registration's keep-alives take the REGISTER's way to the registrar.
 void KeepAliveToRegistrar(SofiaPort* p, SofiaHandle* h);
 // A report of the stack's outbound engine about a registration: true (with

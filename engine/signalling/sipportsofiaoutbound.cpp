@@ -21,17 +21,6 @@ const char* OutboundOptions(unsigned keepAliveMs)
                            : "natify no-options-keepalive no-validate use-rport";
 }
 
-unsigned IdleConnectionMs(unsigned keepAliveMs, int32_t registerExpirySeconds)
-{
-    unsigned idle = kIdleConnectionMs;
-    if (keepAliveMs * 2 > idle)
-        idle = keepAliveMs * 2;
-    // A little more than the registration's whole interval: its refresh
-    // comes at the latest then.
-    const unsigned refreshMs = registerExpirySeconds > 0 ? unsigned(registerExpirySeconds) * 1000u + 60000u : 0;
-    return refreshMs > idle ? refreshMs : idle;
-}
-
 void KeepAliveToRegistrar(SofiaPort* p, SofiaHandle* h)
 {
     // The keep-alives are addressed to the account's address of record and

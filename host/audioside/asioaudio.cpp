@@ -44,10 +44,18 @@ QStringList AsioAudio::DriverNames() const
     return names;
 }
 
+QList<AudioSystemChoice> AsioAudio::Choices() const
+{
+    QList<AudioSystemChoice> choices;
+    for (const QString& name : DriverNames())
+        choices.append({AsioToken(name), name});
+    return choices;
+}
+
 QList<ZuvoAudioDevice> AsioAudio::Devices(bool output, const QString& token, bool perChannel)
 {
     QList<ZuvoAudioDevice> devices;
-    for (const AsioDeviceEntry& entry : AsioDeviceList(token.toStdString(), output, perChannel))
+    for (const AsioDeviceEntry& entry : AsioDeviceList(AsioDriverOfToken(token).toStdString(), output, perChannel))
         devices.append(FromAsioEntry(entry));
     return devices;
 }

@@ -17,6 +17,15 @@ public:
     ~AsioAudio() override;
 
     AudioSystem System() const override { return AudioSystemAsio; }
+    // One entry per installed driver, shown by its name; its devices are
+    // the driver's channels.
+    QList<AudioSystemChoice> Choices() const override;
+    AudioSystemOptions Options(const QString& /*token*/) const override
+    {
+        AudioSystemOptions options;
+        options.driverChannels = true;
+        return options;
+    }
     QList<ZuvoAudioDevice> Devices(bool output, const QString& token, bool perChannel) override;
     void SetupFormat() override;
     int Open() override;

@@ -47,9 +47,9 @@ AudioSide::AudioSide(EngineSession& session, AudioSideHost& host, AudioSlotCall&
 
 AudioSide::~AudioSide() = default;
 
-AudioSystemModule& AudioSide::SystemOf(const QString& token) const
+AudioSystemModule* AudioSide::SystemOf(const QString& token) const
 {
-    return *systems[AudioSystemOfToken(token)];
+    return systems[AudioSystemOfToken(token)].get();
 }
 
 AudioSystemModule* AudioSide::RunningSystem() const
@@ -67,9 +67,9 @@ void AudioSide::Choose(const QString& token, const ZuvoAudioDevice& input, const
     if (AudioSystemOfToken(driver) != AudioSystemAsio) {
         asioDriver = QLatin1String(kAudioOff);
     } else {
-        asioDriver = driver;
-        inputDevice.name = driver;
-        outputDevice.name = driver;
+        asioDriver = AsioDriverOfToken(driver);
+        inputDevice.name = asioDriver;
+        outputDevice.name = asioDriver;
     }
     monoInput = monoInputChoice;
     monoOutput.store(monoOutputChoice);
@@ -80,7 +80,9 @@ int AudioSide::Start()
 {
     if (audioRunning.load())
         return 0;
-    return SystemOf(driver).Open();
+    // A token that names no system opens nothing.
+    AudioSystemModule* system = SystemOf(driver);
+    return system ? system->Open() : 1;
 }
 
 int AudioSide::Stop()
@@ -101,17 +103,35 @@ void AudioSide::SetupFormat()
 {
     if (audioRunning.load())
         return;
-    SystemOf(driver).SetupFormat();
+    if (AudioSystemModule* system = SystemOf(driver))
+        system->SetupFormat();
 }
 
 QList<ZuvoAudioDevice> AudioSide::Devices(bool output, const QString& token, bool perChannel)
 {
-    return SystemOf(token).Devices(output, token, perChannel);
+    AudioSystemModule* system = SystemOf(token);
+    return system ? system->Devices(output, token, perChannel) : QList<ZuvoAudioDevice>();
 }
 
 bool AudioSide::Refresh(const QString& token)
 {
-    return SystemOf(token).Prepare(true);
+    AudioSystemModule* system = SystemOf(token);
+    return system && system->Prepare(true);
+}
+
+QList<AudioSystemChoice> AudioSide::Choices() const
+{
+    QList<AudioSystemChoice> choices;
+    for (const std::unique_ptr<AudioSystemModule>& system : systems)
+        if (system)
+            choices += system->Choices();
+    return choices;
+}
+
+AudioSystemOptions AudioSide::Options(const QString& token) const
+{
+    const AudioSystemModule* system = SystemOf(token);
+    return system ? system->Options(token) : AudioSystemOptions();
 }
 
 bool AudioSide::Prepare(AudioSystem system, bool afresh)
@@ -130,18 +150,16 @@ QStringList AudioSide::DriverNames() const
 
 int AudioSide::MonitorLatencyMs(int standardMs) const
 {
-    // A driver runs the output only once one was chosen (an empty name
-    // means none ever was, as "Off" does); else the token's system, of
-    // which only the Wasapi client differs.
-    AudioSystem system = AudioSystemOfToken(asioDriver);
-    if (system != AudioSystemAsio)
-        system = AudioSystemOfToken(driver) == AudioSystemWasapi ? AudioSystemWasapi : AudioSystemToolkit;
-    return systems[system]->MonitorLatencyMs(standardMs);
+    // The token's system; toolkit audio's where none was chosen, or the
+    // token names none.
+    const AudioSystemModule* system = SystemOf(driver);
+    return (system ? *system : *systems[AudioSystemToolkit]).MonitorLatencyMs(standardMs);
 }
 
 bool AudioSide::MonitorDelayed() const
 {
-    return SystemOf(driver).MonitorDelayed();
+    const AudioSystemModule* system = SystemOf(driver);
+    return !system || system->MonitorDelayed();
 }
 
 void AudioSide::StreamsEnded(AudioSystem system)
@@ -158,7 +176,7 @@ void AudioSide::InputIdle()
 
 QString AudioSide::AbsenceText() const
 {
-    if (AudioSystemOfToken(asioDriver) == AudioSystemAsio)
+    if (!Options(driver).serverDevices)
         return QString();
     // The host's texts, translated in its context.
     const std::shared_ptr<coreaudio::PulseConnection> server = coreaudio::PulseConnection::connect(nullptr);

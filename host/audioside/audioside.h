@@ -94,6 +94,11 @@ public:
     bool Refresh(const QString& token);
     bool Prepare(AudioSystem system, bool afresh);
     QStringList DriverNames() const;
+    // The chooser's entries (each system's choices, in AudioSystem's order)
+    // and what it shows for a token (no options for a token that names no
+    // system).
+    QList<AudioSystemChoice> Choices() const;
+    AudioSystemOptions Options(const QString& token) const;
     // The engine's local monitor for the chosen system: what the output slot
     // hands on at most in ms (0: no limit) where the standard is
     // `standardMs`, and whether the engine delays it.
@@ -106,9 +111,9 @@ public:
     // its devices (AbsenceText), else "Can not start audio I/O..." naming
     // the two devices.
     QString ErrorText() const;
-    // For a system on the sound server (toolkit audio, the Wasapi client):
+    // For a system whose devices are the sound server's (its options say):
     // that no sound server answers, or that it has no microphone or no
-    // output; empty when both are there, or for an ASIO driver.
+    // output; empty when both are there, or for any other system.
     QString AbsenceText() const;
     // While streams are lost: looks whether they can come back.
     void CheckStreams();
@@ -277,7 +282,8 @@ private:
     // (tests/host/support/hosttestaccess.h).
     friend class HostTestAccess;
 
-    AudioSystemModule& SystemOf(const QString& token) const;
+    // Null for a token that names no system.
+    AudioSystemModule* SystemOf(const QString& token) const;
     void WatchStreams();
 
     AudioSideHost& host;

@@ -4,7 +4,18 @@
 // itself (MakeAudioSystemModule), picks the module the chosen token names
 // (AudioSystemOfToken) and hands its audio operations over to it; a module
 // owns its devices, streams and watches, and reads and writes the side's
-// device choice, formats and running flags (audioside.h).
+// device choice, formats and running flags (audioside.h). The audio chooser
+// lists the modules' choices and shows for a token what its module's
+// options say (Choices, Options): it knows no system by name.
+//
+// To add an audio system:
+//  1. systemchoice.h: a value of AudioSystem before kAudioSystemCount's,
+//     its token test and its row in kAudioSystemTokens (tokens of its own,
+//     claimed by no other system);
+//  2. a module of this shape in a file of its own here (<name>audio.h/.cpp):
+//     its choices, its options and its audio operations;
+//  3. audiosystemmodules.cpp: its row in kModules.
+// The chooser, the stored settings and the host need nothing more.
 //
 // Threads: GUI thread, but CaptureUs and PacesInput, which the device
 // threads call while the module runs.
@@ -21,12 +32,44 @@
 
 class AudioSide;
 
+// An entry of the chooser's interface list: the token it keeps and hands
+// the host, and the text it shows (in the user's language).
+struct AudioSystemChoice {
+    QString token;
+    QString text;
+};
+
+// What the chooser shows for a token of a system, and how it treats the
+// choice.
+struct AudioSystemOptions {
+    // The devices are a driver's channels: the rows show channel names, the
+    // user picks how the channels are used (in pairs, left and right from
+    // two lists, one alone: AsioChannelMode), every device carries the
+    // driver's name, and stored settings of the older layout joined the
+    // channel names in the device's key.
+    bool driverChannels = false;
+    // The user sets the latency (the chooser's Wasapi latency).
+    bool latency = false;
+    // Input and output run at one rate, which the server's mix sets: devices
+    // whose first rates differ cannot be chosen together.
+    bool oneRate = false;
+    // The devices are the sound server's, so its device notices (unplugged,
+    // removed, disabled) concern the chosen ones.
+    bool serverDevices = false;
+};
+
 class AudioSystemModule {
 public:
     virtual ~AudioSystemModule() = default;
 
     // The system this module runs.
     virtual AudioSystem System() const = 0;
+
+    // The entries the chooser lists for this system, in its order (after
+    // those of the systems before it in AudioSystem's order).
+    virtual QList<AudioSystemChoice> Choices() const = 0;
+    // What the chooser shows for `token`, a token of this system.
+    virtual AudioSystemOptions Options(const QString& token) const = 0;
 
     // The input (or output) devices of `token`, a token of this system;
     // perChannel: one entry per channel (drivers only). Lists while audio
@@ -63,9 +106,8 @@ public:
     // is now. A system that asks its server on every list has nothing to
     // make. True when the system can list afterwards.
     virtual bool Prepare(bool /*afresh*/) { return true; }
-    // The drivers of this system that the chooser offers after the choices
-    // of kAudioSystemChoices, each its own token; none for a system that one
-    // token names.
+    // The names of this system's drivers (in its choices, each by a token
+    // of its own); none for a system without drivers.
     virtual QStringList DriverNames() const { return {}; }
     // Device thread: how far in ms what is heard lags what the output slot
     // handed the device (the play cursor).

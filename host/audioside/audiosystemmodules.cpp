@@ -11,18 +11,31 @@
 #include <atomic>
 #include <ctime>
 
+namespace {
+
+template <class Module>
+std::unique_ptr<AudioSystemModule> Make(AudioSide& side)
+{
+    return std::make_unique<Module>(side);
+}
+
+// Each system's module.
+const struct {
+    AudioSystem system;
+    std::unique_ptr<AudioSystemModule> (*make)(AudioSide& side);
+} kModules[] = {
+    {AudioSystemToolkit, Make<ToolkitAudio>},
+    {AudioSystemWasapi, Make<WasapiAudio>},
+    {AudioSystemAsio, Make<AsioAudio>},
+};
+
+} // namespace
+
 std::unique_ptr<AudioSystemModule> MakeAudioSystemModule(AudioSystem system, AudioSide& side)
 {
-    switch (system) {
-    case AudioSystemToolkit:
-        return std::make_unique<ToolkitAudio>(side);
-    case AudioSystemWasapi:
-        return std::make_unique<WasapiAudio>(side);
-    case AudioSystemAsio:
-        return std::make_unique<AsioAudio>(side);
-    case AudioSystemNone:
-        break;
-    }
+    for (const auto& module : kModules)
+        if (module.system == system)
+            return module.make(side);
     return nullptr;
 }
 

@@ -1,11 +1,17 @@
-// The audio systems a user chooses between, each named here once by the
-// token the audio chooser lists and stores ("Audio/Interface") and hands the
-// host (NewAudioIO): toolkit audio, the Wasapi client in its two modes, and
-// an ASIO driver, which any other token names. The chooser offers the
-// choices of kAudioSystemChoices and keeps their tokens; the host runs the
-// module of the system a token names (host/audioside/), by the same test.
-// Every test on a token is case-sensitive; the Wasapi token and its mode are
-// found anywhere in it.
+// The audio systems a user chooses between and the tokens that name them.
+// The chooser lists each system's choices (AudioSystemModule::Choices),
+// keeps the chosen token and hands it the host (NewAudioIO); the host runs
+// the module of the system the token names. Each system has tokens of its
+// own, and a token no system claims names none:
+//   toolkit audio:  kToolkitAudioSystem, kAudioOff and no token at all;
+//   Wasapi client:  any token holding kWasapiSystem (its two modes are the
+//                   chooser's; the exclusive one holds kWasapiExclusiveMark);
+//   an ASIO driver: kAsioTokenPrefix followed by the driver's name.
+// Every test on a token is case-sensitive.
+//
+// Stored settings ("Audio/Interface") name an ASIO driver by its bare name,
+// as they always have: StoredAudioToken reads such a text and
+// StoredAudioText writes a token back in that form.
 //
 // Threads: none of its own; plain values and pure functions.
 #pragma once
@@ -15,12 +21,13 @@
 
 #include <cstdint>
 
-// The system that runs the audio devices (none: they do not run).
+// The system that runs the audio devices (none: they do not run, or a token
+// names no system).
 enum AudioSystem : int32_t { AudioSystemNone, AudioSystemToolkit, AudioSystemWasapi, AudioSystemAsio };
 constexpr int32_t kAudioSystemCount = AudioSystemAsio + 1;
 
 // Toolkit audio as the chooser offers it. "Off" (and no token at all) means
-// no ASIO driver, which is toolkit audio too.
+// no system was chosen, which is toolkit audio too.
 constexpr char kToolkitAudioSystem[] = "Standard Windows";
 constexpr char kAudioOff[] = "Off";
 // A token holding it names the Wasapi client; the chooser offers its two
@@ -29,45 +36,68 @@ constexpr char kWasapiSystem[] = "Wasapi";
 constexpr char kWasapiSharedSystem[] = "Wasapi Shared Mode";
 constexpr char kWasapiExclusiveSystem[] = "Wasapi Exclusive Mode";
 constexpr char kWasapiExclusiveMark[] = "Exclusive";
+// An ASIO driver's token: this, then the driver's name.
+constexpr char kAsioTokenPrefix[] = "ASIO:";
 
-// The systems the chooser offers ahead of the drivers, in its order: the
-// token it keeps and hands the host, and the text it shows (translated in
-// the chooser's context).
-struct AudioSystemChoice {
-    const char* token;
-    const char* text;
-    // Its input and output run at one rate, which the server's mix sets:
-    // devices whose first rates differ cannot be chosen together.
-    bool oneRate = false;
-};
-constexpr AudioSystemChoice kAudioSystemChoices[] = {
-    {kToolkitAudioSystem, QT_TRANSLATE_NOOP("chooseaudioio", "Standard Windows")},
-    {kWasapiSharedSystem, QT_TRANSLATE_NOOP("chooseaudioio", "Wasapi Shared Mode"), true},
-    {kWasapiExclusiveSystem, QT_TRANSLATE_NOOP("chooseaudioio", "Wasapi Exclusive Mode")},
-};
-
-// The choice whose token is `token`, or null (a driver).
-inline const AudioSystemChoice* AudioSystemChoiceOf(const QString& token)
+inline bool IsToolkitToken(const QString& token)
 {
-    for (const AudioSystemChoice& choice : kAudioSystemChoices)
-        if (token == QLatin1String(choice.token))
-            return &choice;
-    return nullptr;
+    return token.isEmpty() || token == QLatin1String(kAudioOff) || token == QLatin1String(kToolkitAudioSystem);
+}
+inline bool IsWasapiToken(const QString& token)
+{
+    return token.contains(QLatin1String(kWasapiSystem));
+}
+inline bool IsAsioToken(const QString& token)
+{
+    return token.startsWith(QLatin1String(kAsioTokenPrefix));
 }
 
-// The system a token names: toolkit audio, the Wasapi client or an ASIO
-// driver (never AudioSystemNone).
+// The token of the ASIO driver `driver`, and the driver a token names.
+inline QString AsioToken(const QString& driver)
+{
+    return QLatin1String(kAsioTokenPrefix) + driver;
+}
+inline QString AsioDriverOfToken(const QString& token)
+{
+    return IsAsioToken(token) ? token.mid(int(sizeof kAsioTokenPrefix) - 1) : QString();
+}
+
+// Each system's test of its tokens; no two claim one token.
+struct AudioSystemTokens {
+    AudioSystem system;
+    bool (*names)(const QString& token);
+};
+constexpr AudioSystemTokens kAudioSystemTokens[] = {
+    {AudioSystemToolkit, IsToolkitToken},
+    {AudioSystemWasapi, IsWasapiToken},
+    {AudioSystemAsio, IsAsioToken},
+};
+
+// The system a token names; AudioSystemNone for a token no system claims.
 inline AudioSystem AudioSystemOfToken(const QString& token)
 {
-    if (token.isEmpty() || token == QLatin1String(kAudioOff) || token == QLatin1String(kToolkitAudioSystem))
-        return AudioSystemToolkit;
-    if (token.contains(QLatin1String(kWasapiSystem)))
-        return AudioSystemWasapi;
-    return AudioSystemAsio;
+    for (const AudioSystemTokens& tokens : kAudioSystemTokens)
+        if (tokens.names(token))
+            return tokens.system;
+    return AudioSystemNone;
 }
 
 // A Wasapi token for the exclusive mode.
 inline bool WasapiExclusive(const QString& token)
 {
     return token.contains(QLatin1String(kWasapiExclusiveMark));
+}
+
+// The token a stored text names: the text itself where a system other than
+// ASIO claims it, else the ASIO driver of that name (stored settings and
+// the tools' command lines name a driver by its bare name).
+inline QString StoredAudioToken(const QString& stored)
+{
+    const AudioSystem system = AudioSystemOfToken(stored);
+    return system != AudioSystemNone && system != AudioSystemAsio ? stored : AsioToken(stored);
+}
+// The text a token is stored as (StoredAudioToken reads it back).
+inline QString StoredAudioText(const QString& token)
+{
+    return IsAsioToken(token) ? AsioDriverOfToken(token) : token;
 }

@@ -11,6 +11,7 @@
 #include "host/audioside/audiosystemclock.h"
 
 #include <QAudioDeviceInfo>
+#include <QCoreApplication>
 #include <QAudioInput>
 #include <QAudioOutput>
 #include <QEventLoop>
@@ -47,6 +48,13 @@ QAudioFormat FormatFor(const QAudioDeviceInfo& info, const QAudioFormat& wanted)
 }
 
 } // namespace
+
+QList<AudioSystemChoice> ToolkitAudio::Choices() const
+{
+    // The chooser's texts, translated in its context.
+    return {{QLatin1String(kToolkitAudioSystem),
+             QCoreApplication::translate("chooseaudioio", QT_TRANSLATE_NOOP("chooseaudioio", "Standard Windows"))}};
+}
 
 ToolkitAudio::ToolkitAudio(AudioSide& side) : side(side)
 {

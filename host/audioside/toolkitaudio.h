@@ -39,6 +39,14 @@ public:
     ~ToolkitAudio() override;
 
     AudioSystem System() const override { return AudioSystemToolkit; }
+    // One entry; its streams are the sound server's devices, in pairs.
+    QList<AudioSystemChoice> Choices() const override;
+    AudioSystemOptions Options(const QString& /*token*/) const override
+    {
+        AudioSystemOptions options;
+        options.serverDevices = true;
+        return options;
+    }
     QList<ZuvoAudioDevice> Devices(bool output, const QString& token, bool perChannel) override;
     void SetupFormat() override;
     int Open() override;

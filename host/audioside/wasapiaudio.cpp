@@ -4,6 +4,8 @@
 #include "host/audioside/audioside.h"
 #include "host/audioside/audiosystemclock.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 ZuvoAudioDevice FromWasapiInfo(const WasapiDeviceInfo& info)
@@ -16,6 +18,26 @@ ZuvoAudioDevice FromWasapiInfo(const WasapiDeviceInfo& info)
 }
 
 } // namespace
+
+QList<AudioSystemChoice> WasapiAudio::Choices() const
+{
+    // The chooser's texts, translated in its context.
+    return {{QLatin1String(kWasapiSharedSystem),
+             QCoreApplication::translate("chooseaudioio", QT_TRANSLATE_NOOP("chooseaudioio", "Wasapi Shared Mode"))},
+            {QLatin1String(kWasapiExclusiveSystem),
+             QCoreApplication::translate("chooseaudioio",
+                                         QT_TRANSLATE_NOOP("chooseaudioio", "Wasapi Exclusive Mode"))}};
+}
+
+AudioSystemOptions WasapiAudio::Options(const QString& token) const
+{
+    AudioSystemOptions options;
+    options.latency = true;
+    // Only the shared mode's exact token: the server's mix sets the rate.
+    options.oneRate = token == QLatin1String(kWasapiSharedSystem);
+    options.serverDevices = true;
+    return options;
+}
 
 WasapiAudio::~WasapiAudio()
 {

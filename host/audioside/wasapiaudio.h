@@ -17,6 +17,10 @@ public:
     ~WasapiAudio() override;
 
     AudioSystem System() const override { return AudioSystemWasapi; }
+    // The two modes; the user sets the latency, and the shared mode runs
+    // input and output at the server mix's one rate.
+    QList<AudioSystemChoice> Choices() const override;
+    AudioSystemOptions Options(const QString& token) const override;
     QList<ZuvoAudioDevice> Devices(bool output, const QString& token, bool perChannel) override;
     void SetupFormat() override;
     int Open() override;

@@ -7,6 +7,7 @@
 #include "engine/base/connectresult.h"
 #include "engine/base/protocolcode.h"
 #include "engine/base/sipevent.h"
+#include "host/call/linkmoves.h"
 #include "host/call/transmitwindow.h"
 #include "host/links/hostlink.h"
 #include "host/session/enginesession.h"
@@ -180,10 +181,34 @@ bool CallControl::HasNoDestination() const
         && !(session.settings.user && session.settings.user[0]);
 }
 
+void CallControl::LinkReported(LinkEvent event)
+{
+    Move(event);
+    if (event == LinkEvent::RelayLinked)
+        keepAliveCountdownMs = 0;
+    else if (event == LinkEvent::SipUsable)
+        sipCountdownMs = kRegisterCountdownMs;
+}
+
+bool CallControl::Move(LinkEvent event)
+{
+    // The datagram loop's thread may move the state (a listening link's
+    // peer learned) between the read and the write: the move is decided
+    // again from the state it found.
+    int32_t now = status_.State();
+    for (;;) {
+        const std::optional<LiveLinkState> next = NextLinkState(now, event);
+        if (!next)
+            return false;
+        if (status_.MoveFrom(now, *next))
+            return true;
+    }
+}
+
 int CallControl::PlaceCall()
 {
     host.CallStateSaid(QString(""), CallPlaced);
-    status_.MoveTo(LiveLinkCalling);
+    Move(LinkEvent::CallPlaced);
     sipRingPolls = 0;
     host.CallRemoteNotice(RemoteCallSetUp);
     sipCountdownMs = kCallCountdownMs;
@@ -198,7 +223,7 @@ int CallControl::PlaceCall()
             link.Link().connectOff(&session.engine);
         link.RemoveQosFlow();
         link.CloseSockets();
-        status_.MoveTo(LiveLinkReady);
+        Move(LinkEvent::CallNotPlaced);
     }
     return code;
 }
@@ -206,7 +231,7 @@ int CallControl::PlaceCall()
 QString CallControl::GoLive()
 {
     const bool wasLive = status_.State() == LiveLinkLive;
-    status_.MoveTo(LiveLinkLive);
+    Move(LinkEvent::WentLive);
     silenceMs.store(0);
     if (session.settings.protocol != ProtocolSip || session.settings.remotePort.load() < 0)
         return QString();
@@ -238,7 +263,7 @@ void CallControl::CallDismiss()
 {
     if (session.engine)
         link.Link().dismissCall(&session.engine);
-    status_.MoveTo(LiveLinkReady);
+    Move(LinkEvent::CallDismissed);
     host.CallStateSaid(QString(""), CallIdle);
     EndCallNotification();
 }

@@ -185,9 +185,10 @@ public:
     // The link state and the microphone, which only this part moves: read
     // by every part.
     const LinkStatus& Status() const { return status_; }
-    // The link part's word on the link's course (LinkCourse).
-    void LinkMoved(LiveLinkState next) override { status_.MoveTo(next); }
-    void PeerLearned() override { status_.MoveTo(LiveLinkLive, std::memory_order_release); }
+    // The link part's word on the link's course (LinkCourse): the state
+    // moves as the table of moves (linkmoves.h) says; a linked relay starts
+    // its keep-alives, a usable SIP link its registration's countdown.
+    void LinkReported(LinkEvent event) override;
     void DatagramAccepted() override
     {
         silenceMs.store(0, std::memory_order_relaxed);
@@ -195,9 +196,7 @@ public:
     }
     void OtherStreamRefused() override { otherStreamArrived.store(true, std::memory_order_relaxed); }
     void RelayConnectBegins() override { cueMode = false; }
-    void RelayLinked() override { keepAliveCountdownMs = 0; }
     void RegistrationHandedOver(bool sent) override;
-    void SipLinkUsable() override { sipCountdownMs = kRegisterCountdownMs; }
     // The relay's ringing and live-input timer; zeroed by the datagram loop
     // with every datagram it accepts.
     std::atomic<int32_t> silenceMs{0};
@@ -209,6 +208,9 @@ public:
     std::atomic<bool> otherStreamArrived{false};
 
 private:
+    // The one writer of the link state: the state `event` leads to from the
+    // present one (linkmoves.h); false when the event is not acted on in it.
+    bool Move(LinkEvent event);
     QString TransmitOff(int32_t protocol);
     MicResult TransmitOn(int32_t protocol);
     // The compatibility mode whose link stays up: transmit only mutes.

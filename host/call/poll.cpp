@@ -291,8 +291,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     case SipRegistrationSuccess:
         registerFailures = 0;
         RegistrationHeld();
-        if (status_.State() == LiveLinkRegistering) {
-            status_.MoveTo(LiveLinkReady);
+        if (Move(LinkEvent::Registered)) {
             host.CallRemoteNotice(RemoteLinkEnded);
             host.CallStateSaid(text, CallConnected);
             if (status_.Transmitting())
@@ -321,10 +320,9 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
             host.CallStateSaid(text, CallRegistrationKeepsFailing);
         break;
     case SipCallInvite:
-        if (status_.State() != LiveLinkReady)
+        if (!Move(LinkEvent::SipCallRings))
             break;
         sipRingPolls = 0;
-        status_.MoveTo(LiveLinkRinging);
         host.CallRemoteNotice(RemoteCallSetUp);
         if (host.CallAutoAnswer()) {
             host.CallStateSaid(text, CallStreamAccepted);
@@ -397,7 +395,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         // stream has had time to end.
         link.WatchMediaPort(kAfterCallWatchMs);
         answerPending = false;
-        status_.MoveTo(LiveLinkReady);
+        Move(LinkEvent::CallEnded);
         host.CallRemoteNotice(RemoteLinkEnded);
         host.CallStateSaid(text, CallIdle);
         // A call the studio ends (its BYE, also when the session it asked
@@ -443,7 +441,7 @@ void CallControl::RelayPoll()
         else
             silenceMs.fetch_add(pollIntervalMs);
         if (silenceMs.load() > kRelayRingGoneMs) {
-            status_.MoveTo(LiveLinkReady);
+            Move(LinkEvent::RelayRingGone);
             host.CallStateSaid(QString(""), CallIdle);
             EndCallNotification();
         } else if (++relayRingPolls % kRelayRepeatPolls == 0) {
@@ -472,9 +470,8 @@ void CallControl::RelayPoll()
     lastEvent = message;
     if (message == RelayText) {
         silenceMs.store(0);
-        if (status_.State() <= LiveLinkReady) {
+        if (Move(LinkEvent::RelayCallRings)) {
             relayRingPolls = 0;
-            status_.MoveTo(LiveLinkRinging);
             host.CallNotified(CallNoticeRing, relayCaller, ProtocolRelay);
             host.CallStateSaid(relayCaller, CallIncoming);
         }

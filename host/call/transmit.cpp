@@ -130,9 +130,8 @@ QString CallControl::TransmitOff(int32_t protocol)
 void CallControl::EndRelayTransmit()
 {
     host.CallLiveActive(false);
-    if (status_.State() <= LiveLinkReady)
+    if (!Move(LinkEvent::RelayTransmitEnds))
         return;
-    status_.MoveTo(LiveLinkReady);
     EndCallNotification();
     if (session.engine)
         link.Link().hangUp(&session.engine);
@@ -142,13 +141,13 @@ void CallControl::HangUpSipCall()
 {
     callHeld = false;
     answerPending = false;
-    status_.MoveTo(LiveLinkRegistering);
+    Move(LinkEvent::CallHangingUp);
     if (session.engine)
         link.Link().hangUp(&session.engine);
     link.RemoveQosFlow();
     link.CloseSockets();
     // The registration stays: the link is ready for the next call.
-    status_.MoveTo(LiveLinkReady);
+    Move(LinkEvent::CallEnded);
     host.CallStateSaid(tr("Mic off"), CallIdle);
     EndCallNotification();
     if (!host.CallAutoAnswer())
@@ -251,7 +250,7 @@ QString CallControl::RelayTransmitOn(int32_t now)
     } else {
         // The relay's poll sends the call request from here on.
         session.settings.remoteAddress[0] = '\0';
-        status_.MoveTo(LiveLinkCalling);
+        Move(LinkEvent::CallPlaced);
         relayRingPolls = 0;
     }
     if (session.engine)

@@ -167,7 +167,7 @@ QString HostLink::ConnectOn()
             return ErrorText(code, QString::fromUtf8(session.settings.server));
         host.LinkCallState(QString(""), CallConnected);
         receiving.store(true);
-        course.LinkMoved(LiveLinkWaiting);
+        course.LinkReported(LinkEvent::EngineLinkReceives);
         problem = host.LinkStartsAudio(engineMade);
         break;
     }
@@ -176,7 +176,7 @@ QString HostLink::ConnectOn()
         if (code != kConnectOk)
             return ErrorText(code, QString::fromUtf8(session.settings.server));
         host.LinkCallState(QString(""), CallConnected);
-        course.LinkMoved(LiveLinkLive);
+        course.LinkReported(LinkEvent::EngineLinkSends);
         break;
     }
     case ProtocolRelay:
@@ -192,7 +192,7 @@ QString HostLink::ConnectOn()
         if (code != kConnectOk)
             return ErrorText(code, QString::fromUtf8(session.settings.server));
         host.LinkCallState(QString(""), CallConnected);
-        course.LinkMoved(LiveLinkLive);
+        course.LinkReported(LinkEvent::EngineLinkSends);
         break;
     }
     }
@@ -232,15 +232,14 @@ QString HostLink::ConnectRelay()
     const QString problem = OpenSocketSet(addresses, 0);
     if (!problem.isEmpty())
         return problem;
-    course.LinkMoved(LiveLinkReady);
-    course.RelayLinked();
+    course.LinkReported(LinkEvent::RelayLinked);
     host.LinkCallState(QString(""), CallConnected);
     return QString();
 }
 
 QString HostLink::ConnectRtpKind(int32_t protocol)
 {
-    course.LinkMoved(LiveLinkConnecting);
+    course.LinkReported(LinkEvent::RtpConnectBegins);
     serverText = QString::fromUtf8(session.settings.server);
     serverParts = serverText.split(QLatin1Char('@'));
     localPort = kDefaultMediaPort;
@@ -313,7 +312,7 @@ QString HostLink::ListenForPeer(int32_t protocol)
         return problem;
     host.LinkCallState(QString(""), CallConnected);
     listening.store(true);
-    course.LinkMoved(LiveLinkWaiting);
+    course.LinkReported(LinkEvent::ListeningOpened);
     return QString();
 }
 
@@ -447,7 +446,7 @@ QString HostLink::ConnectSip()
     session.settings.secondMediaPort = 0;
     session.settings.sdpMediaPort.store(0);
     WatchMediaPort(0);
-    course.LinkMoved(LiveLinkRegistering);
+    course.LinkReported(LinkEvent::RegistrationStarts);
     const bool hasAccount = session.settings.user && session.settings.user[0] && session.settings.password && session.settings.password[0];
     if (hasAccount) {
         host.LinkCallState(QString(), CallRegistering);
@@ -457,8 +456,7 @@ QString HostLink::ConnectSip()
             return ErrorText(code, registrar);
         return QString();
     }
-    course.LinkMoved(LiveLinkReady);
-    course.SipLinkUsable();
+    course.LinkReported(LinkEvent::SipUsable);
     if (linkStatus.Transmitting()) {
         const int32_t code = course.PlaceCall();
         if (code != kConnectOk)
@@ -483,7 +481,7 @@ QString HostLink::ConnectOff()
         switch (protocol) {
         case ProtocolRelay:
             if (before >= LiveLinkReady) {
-                course.LinkMoved(LiveLinkIdle);
+                course.LinkReported(LinkEvent::RelayEnds);
                 course.EndCallNotification();
                 if (session.engine)
                     Link().connectOff(&session.engine);
@@ -491,7 +489,7 @@ QString HostLink::ConnectOff()
             break;
         case ProtocolSip:
             if (before >= LiveLinkReady) {
-                course.LinkMoved(LiveLinkRegistering);
+                course.LinkReported(LinkEvent::SipEnds);
                 if (session.engine)
                     Link().connectOff(&session.engine);
             }
@@ -515,7 +513,7 @@ QString HostLink::ConnectOff()
         }
         // Every kind returns to idle: a stale state would keep the engine
         // alive after a player stops.
-        course.LinkMoved(LiveLinkIdle);
+        course.LinkReported(LinkEvent::LinkEnded);
         listening.store(false);
         receiving.store(false);
         OpenMediaSocket(false);

@@ -179,7 +179,7 @@ void HostLink::LearnSender(LinkSocket* socket, const SocketAddress& from)
                 LiveLibSetParam(&session.engine, ParamSsrcFilter, 1);
         }
         socket->AddDestination(address, from.Port());
-        course.PeerLearned();
+        course.LinkReported(LinkEvent::PeerLearned);
         if (!linkStatus.Transmitting())
             host.LinkCallState(address.toString(), CallStreamAccepted);
         return;

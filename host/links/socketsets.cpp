@@ -285,7 +285,7 @@ void HostLink::Relisten()
     if (session.engine)
         LiveLibSetParam(&session.engine, ParamSsrcFilter, 0);
     host.LinkStartsEngine(EngineStartResetReceiver);
-    course.LinkMoved(LiveLinkWaiting);
+    course.LinkReported(LinkEvent::PeerGone);
     if (linkStatus.Transmitting())
         host.LinkCallState(QString(""), CallIdle);
 }

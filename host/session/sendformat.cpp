@@ -2,6 +2,7 @@
 
 #include "engine/base/codectable.h"
 #include "engine/base/protocolcode.h"
+#include "engine/base/sentformat.h"
 
 namespace {
 
@@ -22,10 +23,12 @@ constexpr int32_t kTelephonyDeviceRate = 48000;
 void TakeStationFormat(const StationProfile& station, EngineSettings& settings)
 {
     // Read as signed bytes: 255 ("none") becomes -1.
-    settings.codec = int8_t(station.codec);
-    settings.channels = int8_t(station.channels);
-    settings.sampleRate.store(station.sampleRate);
-    settings.bitrate = station.bitrate;
+    SentFormat format;
+    format.codec = int8_t(station.codec);
+    format.channels = int8_t(station.channels);
+    format.sampleRate = station.sampleRate;
+    format.bitrate = station.bitrate;
+    WriteSentFormat(settings, format, SentAllFields);
 }
 
 } // namespace
@@ -38,15 +41,21 @@ bool FollowsCaller(const StationProfile& station)
 bool TakeSendFormat(SendFormatMoment moment, StationProfile* station, EngineSettings& settings)
 {
     switch (moment) {
-    case SendFormatMoment::Fresh:
-        settings.codec = kFreshCodec;
-        settings.bitrate = kFreshBitrate;
-        settings.sampleRate.store(kFreshSampleRate);
-        settings.channels = kFreshChannels;
+    case SendFormatMoment::Fresh: {
+        SentFormat fresh;
+        fresh.codec = kFreshCodec;
+        fresh.bitrate = kFreshBitrate;
+        fresh.sampleRate = kFreshSampleRate;
+        fresh.channels = kFreshChannels;
+        WriteSentFormat(settings, fresh, SentAllFields);
         return true;
-    case SendFormatMoment::NoStation:
-        settings.codec = kFreshCodec;
+    }
+    case SendFormatMoment::NoStation: {
+        SentFormat first;
+        first.codec = kFreshCodec;
+        WriteSentFormat(settings, first, SentCodec);
         return true;
+    }
     case SendFormatMoment::StationChosen:
         if (!station)
             return false;
@@ -64,20 +73,24 @@ bool TakeSendFormat(SendFormatMoment moment, StationProfile* station, EngineSett
             return false;
         TakeStationFormat(*station, settings);
         return true;
-    case SendFormatMoment::ReceiverReset:
+    case SendFormatMoment::ReceiverReset: {
         if (!station || !FollowsCaller(*station))
             return false;
-        settings.codec = CodecFollowCaller;
+        SentFormat waiting;
+        waiting.codec = CodecFollowCaller;
+        WriteSentFormat(settings, waiting, SentCodec);
         return true;
+    }
     case SendFormatMoment::CallerFormat: {
         if (!station || !FollowsCaller(*station))
             return false;
-        const int32_t codec = settings.netInputCodec.load();
-        settings.bitrate = settings.netInputBitrate.load();
-        settings.codec = codec;
-        settings.channels = settings.netInputChannels.load();
-        const bool telephony = CodecHasFlag(codec, CodecFlagTelephony);
-        settings.sampleRate.store(telephony ? kTelephonyDeviceRate : settings.netInputRate.load());
+        SentFormat caller;
+        caller.codec = settings.netInputCodec.load();
+        caller.bitrate = settings.netInputBitrate.load();
+        caller.channels = settings.netInputChannels.load();
+        const bool telephony = CodecHasFlag(caller.codec, CodecFlagTelephony);
+        caller.sampleRate = telephony ? kTelephonyDeviceRate : settings.netInputRate.load();
+        WriteSentFormat(settings, caller, SentAllFields);
         return true;
     }
     }

@@ -1,8 +1,12 @@
-// Which format goes out: the one rule for the send codec, its channels,
-// sample rate and bitrate in the engine's settings record (and, for a relay
-// station, in the station copy the engine's apply reads them from again).
-// Every part that changes what the sender encodes asks TakeSendFormat with
-// the moment it is at; nothing else writes those four fields.
+// Which format goes out, as the host decides it: the send codec, its
+// channels, sample rate and bitrate in the engine's settings record (and, for
+// a relay station, in the station copy the engine's apply reads them from
+// again). Every part of the host that changes what the sender encodes asks
+// TakeSendFormat with the moment it is at; no other host code writes those
+// four fields. The engine changes them too, at the apply, the SDP
+// negotiation and the sender's opening of its codec: every write, these and
+// the engine's, goes through WriteSentFormat (engine/base/sentformat.h),
+// which names each writer.
 //
 // GUI thread. A running engine's sender reads the record, so a caller with an
 // engine closes the engine gate (enginegate.h) around the call.

@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
     AudioChoices, NewEngine,
     ::testing::Values(NewEngineCase{"ToolkitAudio", "Standard Windows", "Off", 0, 80, 1, 2400},
                       NewEngineCase{"NoChoiceYet", "", "", 2, 80, 2, 2400},
-                      NewEngineCase{"AsioDriver", "Some ASIO card", "Some ASIO card", 3, 0, 3, 0},
+                      NewEngineCase{"AsioDriver", "ASIO:Some ASIO card", "Some ASIO card", 3, 0, 3, 0},
                       NewEngineCase{"WasapiShared", "Wasapi shared", "Off", 1, 20, 1, 0},
                       NewEngineCase{"WasapiCaseMatters", "wasapi shared", "Off", 0, 80, 1, 2400}),
     [](const ::testing::TestParamInfo<NewEngineCase>& info) { return std::string(info.param.name); });

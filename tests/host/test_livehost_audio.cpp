@@ -33,9 +33,9 @@ TEST(DeviceChoice, ADeviceIsAValueThatTravelsQueued)
     asio.name = QStringLiteral("anything");
     asio.channels = {AudioChannel{2, QStringLiteral("In 3")}, AudioChannel{3, QStringLiteral("In 4")}};
     ASSERT_TRUE(QMetaObject::invokeMethod(&host, "NewAudioIO", Qt::QueuedConnection,
-                                          Q_ARG(QString, QStringLiteral("JACK")), Q_ARG(ZuvoAudioDevice, asio),
+                                          Q_ARG(QString, QStringLiteral("ASIO:JACK")), Q_ARG(ZuvoAudioDevice, asio),
                                           Q_ARG(ZuvoAudioDevice, asio), Q_ARG(int, 2), Q_ARG(int, 1), Q_ARG(int, -1)));
-    ASSERT_TRUE(WaitFor([&] { return Fields(host).driver == QStringLiteral("JACK"); }));
+    ASSERT_TRUE(WaitFor([&] { return Fields(host).driver == QStringLiteral("ASIO:JACK"); }));
     EXPECT_EQ(Fields(host).asioDriver, QStringLiteral("JACK"));
     EXPECT_EQ(Fields(host).inputDevice.name, QStringLiteral("JACK")); // an ASIO device is named after its driver
     ASSERT_EQ(Fields(host).inputDevice.channels.size(), 2);
@@ -90,6 +90,62 @@ TEST(DeviceChoice, EachStationChosenAfterTheDevicesSetsTheirRate)
         EXPECT_EQ(Fields(host).settings.inputRate, Fields(host).inputFormat.sampleRate());
         EXPECT_EQ(Fields(host).settings.outputRate, c.deviceRate);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Each system claims tokens of its own, by case-sensitive tests: "Off",
+// "Standard Windows" and no token toolkit audio, any text holding "Wasapi"
+// the Wasapi client (exclusive when it holds "Exclusive"), "ASIO:" and a
+// name that driver; no system claims any other text. Stored settings name a
+// driver by its bare name: a stored text no other system claims reads as
+// that driver, and a driver's token is stored as its name again.
+TEST(DeviceChoice, EveryTokenNamesOneSystemAndStoredTextsReadAsBefore)
+{
+    struct Case {
+        const char* stored;
+        AudioSystem system;  // of the stored text read as a token
+        const char* token;   // read from the stored text
+        bool exclusive;
+    };
+    const Case cases[] = {
+        {"", AudioSystemToolkit, "", false},
+        {"Off", AudioSystemToolkit, "Off", false},
+        {"Standard Windows", AudioSystemToolkit, "Standard Windows", false},
+        {"Wasapi Shared Mode", AudioSystemWasapi, "Wasapi Shared Mode", false},
+        {"Wasapi Exclusive Mode", AudioSystemWasapi, "Wasapi Exclusive Mode", true},
+        {"My Wasapi", AudioSystemWasapi, "My Wasapi", false},
+        {"off", AudioSystemAsio, "ASIO:off", false},
+        {"standard windows", AudioSystemAsio, "ASIO:standard windows", false},
+        {"WASAPI", AudioSystemAsio, "ASIO:WASAPI", false},
+        {"JackRouter", AudioSystemAsio, "ASIO:JackRouter", false},
+        {"ASIO:JackRouter", AudioSystemAsio, "ASIO:ASIO:JackRouter", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QString stored = QString::fromUtf8(c.stored);
+        const QString token = StoredAudioToken(stored);
+        EXPECT_EQ(token, QString::fromUtf8(c.token));
+        EXPECT_EQ(AudioSystemOfToken(token), c.system);
+        EXPECT_EQ(StoredAudioText(token), stored) << "stored as it was read";
+        if (c.system == AudioSystemWasapi) {
+            EXPECT_EQ(WasapiExclusive(token), c.exclusive);
+        }
+        if (c.system == AudioSystemAsio) {
+            EXPECT_EQ(AsioDriverOfToken(token), stored);
+        }
+    }
+    // A bare name is no system's token: it opens nothing and lists nothing.
+    for (const char* text : {"off", "standard windows", "WASAPI", "JackRouter", "asio:JackRouter"})
+        EXPECT_EQ(AudioSystemOfToken(QLatin1String(text)), AudioSystemNone) << text;
+    CLiveLib host;
+    host.NewAudioIO(QStringLiteral("JackRouter"), ZuvoAudioDevice(true), ZuvoAudioDevice(true), 0, 0, -1);
+    EXPECT_EQ(Fields(host).asioDriver, QStringLiteral("Off"));
+    EXPECT_TRUE(host.GetAudioDevices(0, QStringLiteral("JackRouter"), 0).isEmpty());
+    EXPECT_NE(host.StartAudio(), 0);
+    EXPECT_FALSE(Fields(host).audioRunning.load());
 }
 
 } // namespace

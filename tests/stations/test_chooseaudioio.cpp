@@ -63,7 +63,7 @@ TEST_F(AudioChooserStore, EveryKeyLayoutGivesTheHostTheStoredChoiceAtConstructio
     const struct {
         const char* what;
         Keys keys;
-        const char* interface; // the host's interface text
+        const char* interface; // the host's token
         const char* asioDriver;
         const char* input;
         QStringList inputChannels;
@@ -73,7 +73,7 @@ TEST_F(AudioChooserStore, EveryKeyLayoutGivesTheHostTheStoredChoiceAtConstructio
         {"nothing stored", {}, "Off", "Off", "System default", {"0:L", "1:R"}, "System default", {"0:L", "1:R"}},
         {"the older driver key alone",
          {{"Audio/ASIODriver", "JACK"}, {"Audio/Input", "capture_1 , capture_2"}},
-         "JACK", "JACK", "JACK", {"0:capture_1", "1:capture_2"}, "JACK", {"0:System default", "1:R"}},
+         "ASIO:JACK", "JACK", "JACK", {"0:capture_1", "1:capture_2"}, "JACK", {"0:System default", "1:R"}},
         {"the interface key wins over the older driver key",
          {{"Audio/ASIODriver", "JACK"}, {"Audio/Interface", "Wasapi Shared Mode"}},
          "Wasapi Shared Mode", "Off", "System default", {"0:L", "1:R"}, "System default", {"0:L", "1:R"}},
@@ -91,7 +91,7 @@ TEST_F(AudioChooserStore, EveryKeyLayoutGivesTheHostTheStoredChoiceAtConstructio
           {"Audio/OutputChn1Name", "playback_1"},
           {"Audio/OutputChn2", 1},
           {"Audio/OutputChn2Name", "playback_2"}},
-         "JACK", "JACK", "JACK", {"3:capture_4"}, "JACK", {"0:playback_1", "1:playback_2"}},
+         "ASIO:JACK", "JACK", "JACK", {"3:capture_4"}, "JACK", {"0:playback_1", "1:playback_2"}},
         {"the words Left and Right are the toolkit's L and R",
          {{"Audio/Interface", "Standard Windows"},
           {"Audio/Input", "Desk Mic"},
@@ -100,11 +100,19 @@ TEST_F(AudioChooserStore, EveryKeyLayoutGivesTheHostTheStoredChoiceAtConstructio
           {"Audio/InputChn2", 1},
           {"Audio/InputChn2Name", "Right"}},
          "Standard Windows", "Off", "Desk Mic", {"0:L", "1:R"}, "System default", {"0:L", "1:R"}},
+        // Stored texts are read case-sensitively: only "Off", "Standard
+        // Windows" and texts holding "Wasapi" are not a driver's name.
+        {"a driver named like a system in other letters",
+         {{"Audio/Interface", "WASAPI"}},
+         "ASIO:WASAPI", "WASAPI", "WASAPI", {"0:System default", "1:R"}, "WASAPI", {"0:System default", "1:R"}},
+        {"any text holding Wasapi",
+         {{"Audio/Interface", "My Wasapi"}},
+         "My Wasapi", "Off", "System default", {"0:L", "1:R"}, "System default", {"0:L", "1:R"}},
         {"the older layout joins an ASIO driver's channel names",
          {{"Audio/Interface", "JACK (studio)"},
           {"Audio/Input", "capture_1 , capture_2"},
           {"Audio/Output", "playback_3 , playback_4"}},
-         "JACK (studio)", "JACK (studio)", "JACK (studio)", {"0:capture_1", "1:capture_2"}, "JACK (studio)",
+         "ASIO:JACK (studio)", "JACK (studio)", "JACK (studio)", {"0:capture_1", "1:capture_2"}, "JACK (studio)",
          {"0:playback_3", "1:playback_4"}},
     };
     for (const auto& c : cases) {
@@ -248,7 +256,7 @@ TEST_F(AudioChooserBox, AChosenDeviceThatIsNoLongerThereIsNamed)
         {"Standard Windows", "Headset", 16, critical + "Your currently selected audio output is :\nHeadset"},
         {"Wasapi Shared Mode", "Headset", 1, {}},       // back again
         {"Wasapi Shared Mode", "Other Speakers", 8, {}}, // not chosen
-        {"JACK", "Headset", 8, {}},                      // an ASIO driver's own channels
+        {"ASIO:JACK", "Headset", 8, {}},                 // an ASIO driver's own channels
         {"Wasapi Shared Mode", "", 8, {}},               // a device whose name could not be read
     };
     for (const auto& c : cases) {

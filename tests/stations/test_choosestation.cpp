@@ -248,7 +248,7 @@ QStringList FileStationNames(const QByteArray& text)
         return names;
     int32_t columnOf[kMaxHeaderColumns];
     ReadCsvHeader(line, columnOf);
-    const int32_t* nameAt = std::find(std::begin(columnOf), std::end(columnOf), int32_t(ColumnProfile));
+    const int32_t* nameAt = std::find(std::begin(columnOf), std::end(columnOf), PhonebookColumnOf("profile"));
     while (NextCsvLine(cursor, end, line) && line.begin != line.end) {
         CsvFieldCursor field = FirstCsvField(line);
         char value[kCsvValueSize];

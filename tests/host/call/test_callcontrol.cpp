@@ -1030,6 +1030,7 @@ TEST_F(CallControl, AFailedTransmitStartEndsOnlyAnEngineItMade)
     // An audio system that cannot start here.
     Make(ProtocolSip, "carol@127.0.0.1");
     Fields(*host).audioRunning.store(false);
+    Fields(*host).driver = AsioToken(QStringLiteral("Studio ASIO"));
     Fields(*host).asioDriver = QStringLiteral("Studio ASIO");
     Fields(*host).state.store(LiveLinkReady);
     const QString problem = host->SetMicOn(true).message;
@@ -1039,6 +1040,7 @@ TEST_F(CallControl, AFailedTransmitStartEndsOnlyAnEngineItMade)
 
     Make(ProtocolRtp, "127.0.0.1:5004", false);
     Fields(*host).audioRunning.store(false);
+    Fields(*host).driver = AsioToken(QStringLiteral("Studio ASIO"));
     Fields(*host).asioDriver = QStringLiteral("Studio ASIO");
     EXPECT_TRUE(host->SetMicOn(true).message.startsWith(QStringLiteral("Can not start audio I/O.")));
     EXPECT_EQ(Fields(*host).engine, nullptr) << "the engine made for the transmit goes again";
@@ -1071,6 +1073,7 @@ TEST_F(CallControl, TheAudioStartsBeforeTheCameraAndACameraThatDoesNotStartOrRun
         host->NewProfile(&station);
         if (!c.audioStarts) {
             Fields(*host).audioRunning.store(false);
+            Fields(*host).driver = AsioToken(QStringLiteral("Studio ASIO"));
             Fields(*host).asioDriver = QStringLiteral("Studio ASIO");
         }
         std::vector<bool> cameraCalls;

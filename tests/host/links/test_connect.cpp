@@ -465,3 +465,67 @@ TEST_F(Connect, OffKeepsTheEngineWhileTransmittingOrPlaying)
 }
 
 } // namespace
+
+// The state the link stands in at each engine call of a connect and of its
+// end, and after each: the moves the link's course makes, step by step, for
+// the kinds whose course differs.
+TEST_F(Connect, TheLinkStateAtEachStepOfAConnectAndItsEnd)
+{
+    enum Account { NoAccount, SipAccount, RelayAccount };
+    struct Case {
+        const char* name;
+        int32_t protocol;
+        const char* server; // empty: the station's port in the test's own range
+        Account account;
+        std::vector<int32_t> atConnectOn;
+        int32_t on;
+        std::vector<int32_t> atConnectOff;
+    };
+    const int port = hosttest::FreeTestPort();
+    const QString fixed = QStringLiteral("127.0.0.1:%1").arg(port);
+    const QString listen = QStringLiteral(":%1").arg(port);
+    const Case cases[] = {
+        {"a stream sends at once", ProtocolIcecast, "127.0.0.1:8000", NoAccount, {LiveLinkIdle}, LiveLinkLive,
+         {LiveLinkLive}},
+        {"SRT receive waits for its sender", ProtocolSrtRx, "fixed", NoAccount, {LiveLinkIdle}, LiveLinkWaiting,
+         {LiveLinkWaiting}},
+        {"SRT send sends at once", ProtocolSrtTx, "fixed", NoAccount, {LiveLinkIdle}, LiveLinkLive, {LiveLinkLive}},
+        {"listening connects while connecting", ProtocolRtp, "listen", NoAccount, {LiveLinkConnecting},
+         LiveLinkWaiting, {LiveLinkWaiting}},
+        {"a fixed peer goes live without the engine's connect", ProtocolRtp, "fixed", NoAccount, {}, LiveLinkLive,
+         {LiveLinkLive}},
+        {"a SIP link without an account is ready and ends through registering", ProtocolSip, "carol@127.0.0.1",
+         NoAccount, {}, LiveLinkReady, {LiveLinkRegistering}},
+        {"a SIP link with an account registers and ends without the engine's end", ProtocolSip, "carol@127.0.0.1",
+         SipAccount, {}, LiveLinkRegistering, {}},
+        {"the relay is ready and ends idle", ProtocolRelay, "studio", RelayAccount, {}, LiveLinkReady,
+         {LiveLinkIdle}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString server = QLatin1String(c.server) == QLatin1String("fixed")    ? fixed
+                               : QLatin1String(c.server) == QLatin1String("listen") ? listen
+                                                                                    : QString::fromUtf8(c.server);
+        Make(c.protocol, server);
+        if (c.account == SipAccount) {
+            host->SetDefaultUser(QStringLiteral("bob"), QStringLiteral("secret"), QString());
+            snprintf(station.user, sizeof station.user, "Default user");
+            host->NewProfile(&station);
+        } else if (c.account == RelayAccount) {
+            host->SetRelayUser(QStringLiteral("reporter"), QStringLiteral("pw"), QStringLiteral("Reporter"));
+            SetServiceKey("RelayHost", QStringLiteral("127.0.0.1"));
+        }
+        std::vector<int32_t> atConnectOn;
+        std::vector<int32_t> atConnectOff;
+        link->onConnect = [&] { atConnectOn.push_back(Fields(*host).state.load()); };
+        link->onConnectOff = [&] { atConnectOff.push_back(Fields(*host).state.load()); };
+
+        ASSERT_EQ(host->Connect(true), QString(""));
+        EXPECT_EQ(atConnectOn, c.atConnectOn);
+        EXPECT_EQ(Fields(*host).state.load(), c.on);
+        EXPECT_EQ(host->Connect(false), QString(""));
+        EXPECT_EQ(atConnectOff, c.atConnectOff);
+        EXPECT_EQ(Fields(*host).state.load(), LiveLinkIdle);
+        TearDown();
+    }
+}

@@ -182,9 +182,64 @@ TEST_F(ChooserOnJack, TheInterfacesAreTheSystemsThenTheDriversEachByItsToken)
     QStringList expected{"Standard Windows = Standard Windows (toolkit)", "Wasapi Shared Mode = Wasapi Shared Mode (shared)",
                          "Wasapi Exclusive Mode = Wasapi Exclusive Mode (exclusive)"};
     for (const QString& driver : drivers)
-        expected << driver + QStringLiteral(" = ") + driver + QStringLiteral(" (driver)");
+        expected << driver + QStringLiteral(" = ") + AsioToken(driver) + QStringLiteral(" (driver)");
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(interfaces->currentText(), Driver());
+}
+
+// Each interface as the user picks it: what the form shows for it (the
+// latency, the channel modes, rows of devices or of a driver's channels),
+// what OK stores and hands the host, and a new chooser on that store
+// showing it again.
+TEST_F(ChooserOnJack, EachInterfaceShowsItsOwnOptionsAndIsStoredAsBefore)
+{
+    const QString driver = Driver();
+    const struct {
+        QString text;
+        bool latency, modes, channelRows;
+        QString input, output; // the rows picked, in the shown column
+        QString stored;        // "Audio/Interface" after OK
+        QString asioDriver;    // the host's
+        QString inputName;     // the host's input device
+    } cases[] = {
+        {"Standard Windows", false, false, false, "Desk Mic", "Studio Out", "Standard Windows", "Off", "Desk Mic"},
+        {"Wasapi Shared Mode", true, false, false, "Desk Mic", "Studio Out", "Wasapi Shared Mode", "Off", "Desk Mic"},
+        {"Wasapi Exclusive Mode", true, false, false, "Desk Mic", "Studio Out", "Wasapi Exclusive Mode", "Off",
+         "Desk Mic"},
+        {driver, false, true, true, "capture_3, capture_4", "playback_1, playback_2", driver, driver, driver},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        store->clear();
+        Store("Standard Windows", "Desk Mic", "Studio Out");
+        {
+            chooseaudioio chooser(nullptr, host.get(), *store);
+            chooser.show();
+            ASSERT_TRUE(ChooseInterface(chooser, c.text));
+            EXPECT_EQ(Find<QWidget>(chooser, "frameWasapiLatency")->isVisible(), c.latency);
+            EXPECT_EQ(Find<QWidget>(chooser, "UseInputsModes")->isVisible(), c.modes);
+            EXPECT_EQ(Find<QWidget>(chooser, "UseOutputsModes")->isVisible(), c.modes);
+            QTreeWidget* inputs = Tree(chooser, "AudioInput");
+            EXPECT_EQ(inputs->isColumnHidden(0), c.channelRows);
+            EXPECT_EQ(inputs->isColumnHidden(1), !c.channelRows);
+            const int column = c.channelRows ? 1 : 0;
+            ASSERT_TRUE(Pick(inputs, c.input, column)) << Rows(inputs, column).join(", ").toStdString();
+            ASSERT_TRUE(Pick(Tree(chooser, "AudioOutput"), c.output, column));
+            ASSERT_TRUE(Find<QPushButton>(chooser, "OK")->isEnabled());
+            QTest::mouseClick(Find<QPushButton>(chooser, "OK"), Qt::LeftButton);
+        }
+        EXPECT_EQ(store->value("Audio/Interface").toString(), c.stored);
+        EXPECT_EQ(Fields(*host).asioDriver, c.asioDriver);
+        EXPECT_EQ(Fields(*host).inputDevice.name, c.inputName);
+
+        chooseaudioio again(nullptr, host.get(), *store);
+        EXPECT_EQ(Fields(*host).asioDriver, c.asioDriver) << "the stored choice at construction";
+        again.show();
+        EXPECT_EQ(Find<QComboBox>(again, "asio")->currentText(), c.text);
+        EXPECT_EQ(Current(Tree(again, "AudioInput"), c.channelRows ? 1 : 0), c.input);
+        EXPECT_TRUE(Find<QPushButton>(again, "OK")->isEnabled());
+    }
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
 TEST_F(ChooserOnJack, ADriverThatIsGoneMarksNothingAndLeavesOkDisabled)

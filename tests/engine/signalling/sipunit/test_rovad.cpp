@@ -8,6 +8,7 @@
 #include "engine/base/trace.h"
 #include "engine/signalling/presence.h"
 #include "engine/signalling/rovad.h"
+#include "engine/signalling/sipintervals.h"
 
 #include <gtest/gtest.h>
 
@@ -716,19 +717,25 @@ TEST(RovadReoffer, AHoldIsTakenBackByAnOfferBothWaysAndARefusalKeepsTheSession)
     EXPECT_EQ(call.Reoffer(resume).body, before);
 }
 
-TEST(RovadRegistration, TheIntervalsAreParametersWithinTheirBounds)
+// The stack closes an idle TCP or TLS connection a minute after the
+// registration's refresh is due at the latest, or after two keep-alive
+// intervals when that is longer, and never before a call's quiet spell: the
+// time follows the settings.
+TEST(RovadRegistration, TheIntervalsAreParametersWithinTheirBoundsAndTheIdleTimeFollowsThem)
 {
     const struct {
         int32_t keepAliveParam;
         int32_t registerParam;
         int32_t keepAliveMs;
         int32_t expires;
+        unsigned idleMs;
     } cases[] = {
-        {0, 0, 20000, 600},                 // the defaults
-        {25, 300, 25000, 300},
-        {kSipKeepAliveOff, 3600, 0, 3600},  // no keep-alives
-        {1, 10, 5000, 60},                  // below the least: the least
-        {100000, 1000000, 3600000, 86400},  // above the most: the most
+        {0, 0, 20000, 600, kSipCallQuietMs},          // the defaults
+        {25, 300, 25000, 300, kSipCallQuietMs},
+        {kSipKeepAliveOff, 3600, 0, 3600, 3660000},   // no keep-alives
+        {1, 10, 5000, 60, kSipCallQuietMs},           // below the least: the least
+        {100000, 1000000, 3600000, 86400, 86460000},  // above the most: the most
+        {3600, 60, 3600000, 60, 7200000},             // keep-alives rarer than refreshes
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.keepAliveParam) + "/" + std::to_string(c.registerParam));
@@ -741,6 +748,8 @@ TEST(RovadRegistration, TheIntervalsAreParametersWithinTheirBounds)
         EXPECT_EQ(agent.fake.options.registerExpiry, c.expires);
         ASSERT_EQ(agent.fake.registrations.size(), 1u);
         EXPECT_EQ(agent.fake.registrations[0].expires, c.expires);
+        EXPECT_EQ(SipIdleConnectionMs(unsigned(agent.fake.options.keepAliveMs), agent.fake.options.registerExpiry),
+                  c.idleMs);
     }
 }
 

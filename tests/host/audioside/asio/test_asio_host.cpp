@@ -41,14 +41,16 @@ protected:
     void SetUp() override { LoopbackEngine::Reset(); }
     void TearDown() override { AsioStop(); }
     QString Driver() const { return QString::fromStdString(server.driverName()); }
+    // The driver's token, as the chooser hands it.
+    QString Token() const { return AsioToken(Driver()); }
     // The first pair of each direction, as the chooser hands it on.
     void ChoosePairs(CLiveLib& host)
     {
-        const QList<ZuvoAudioDevice> inputs = host.GetAudioDevices(0, Driver(), 0);
-        const QList<ZuvoAudioDevice> outputs = host.GetAudioDevices(1, Driver(), 0);
+        const QList<ZuvoAudioDevice> inputs = host.GetAudioDevices(0, Token(), 0);
+        const QList<ZuvoAudioDevice> outputs = host.GetAudioDevices(1, Token(), 0);
         ASSERT_FALSE(inputs.isEmpty());
         ASSERT_FALSE(outputs.isEmpty());
-        host.NewAudioIO(Driver(), inputs[0], outputs[0], 0, 0, -1);
+        host.NewAudioIO(Token(), inputs[0], outputs[0], 0, 0, -1);
     }
     JackServer server;
 };
@@ -73,7 +75,7 @@ TEST_F(AsioHost, TheDriverAndDeviceListsComeFromTheServer)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "output " << c.output << ", per channel " << c.perChannel);
-        const QList<ZuvoAudioDevice> devices = host.GetAudioDevices(c.output, Driver(), c.perChannel);
+        const QList<ZuvoAudioDevice> devices = host.GetAudioDevices(c.output, Token(), c.perChannel);
         ASSERT_EQ(size_t(devices.size()), c.channels.size());
         for (size_t i = 0; i < c.channels.size(); ++i) {
             EXPECT_EQ(devices[int(i)].name, Driver());
@@ -83,7 +85,7 @@ TEST_F(AsioHost, TheDriverAndDeviceListsComeFromTheServer)
         }
     }
     // A driver that is not there lists nothing.
-    EXPECT_TRUE(host.GetAudioDevices(0, QStringLiteral("JACK (no-such-server)"), 0).isEmpty());
+    EXPECT_TRUE(host.GetAudioDevices(0, AsioToken(QStringLiteral("JACK (no-such-server)")), 0).isEmpty());
 }
 
 TEST_F(AsioHost, ARampRunsInAndOutThroughTheHostAndStartsAgainAfterAStop)

@@ -218,7 +218,7 @@ TEST_F(WasapiHost, AFreshListMakesOnlyTheChosenSystemsClientAfresh)
 {
     CLiveLib host;
     const std::pair<const char*, bool> cases[] = {
-        {"Standard Windows", false}, {"JACK", false}, {kShared, true}, {"Wasapi Exclusive Mode", true}};
+        {"Standard Windows", false}, {"ASIO:JACK", false}, {kShared, true}, {"Wasapi Exclusive Mode", true}};
     for (const auto& [system, afresh] : cases) {
         ASSERT_TRUE(host.CreateWasapi(false));
         const QPointer<Wasapi> before = Fields(host).wasapi;
