@@ -114,11 +114,9 @@ Q_SIGNALS:
     // The reporter asks to edit the current station (its address is missing).
     void EditCurrentStation();
     void AudioEditor();
-    void ShowAFTUpload();
-    void ShowFTPUpload();
-    void ShowDIRAUpload();
-    void ShowFTUpload();
-    void ShowSTORYUpload();
+    // Asks for the listed upload service of that name (stations/uploadservices.h)
+    // on the playing file.
+    void ShowUpload(QString service);
     void SettingsClicked(QRect r);
     void UpdateUploadFile(QString file);
     void UpdateLastUsed();

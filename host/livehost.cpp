@@ -332,7 +332,7 @@ void CLiveLib::LaterOnGuiThread(std::function<void()> work)
     QMetaObject::invokeMethod(this, std::move(work), Qt::QueuedConnection);
 }
 
-void CLiveLib::LinkFreesMedia()
+void CLiveLib::FreesMedia()
 {
     StopVideo();
     StopAudio();
@@ -373,11 +373,6 @@ bool CLiveLib::LinkTakesOtherPort(int wished, int other)
     return AskUser(question) == 1;
 }
 
-bool CLiveLib::LinkPlayerPlays() const
-{
-    return player_.playing.load();
-}
-
 void CLiveLib::CallPresenceHeard(const presence* entries, int32_t count)
 {
     const PeerPresences peers = PeerPresencesOf(entries, count);
@@ -397,13 +392,6 @@ int LiveLibSendCallback(const char* data, int32_t length, EngineSettings* settin
 bool CLiveLib::EngineInUse() const
 {
     return call_.Status().State() != LiveLinkIdle || call_.Status().Transmitting() || player_.playing.load();
-}
-
-void CLiveLib::PlayerFreesMedia()
-{
-    StopVideo();
-    StopAudio();
-    StopEngine();
 }
 
 void CLiveLib::RecorderFreesEngine()

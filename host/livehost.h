@@ -91,6 +91,7 @@ class CLiveLib : public QObject,
                  public MeterHost,
                  public CueControls,
                  public VideoRtpMeter,
+                 private HostServices,
                  private LinkHost,
                  private CallHost,
                  private PlayerHost,
@@ -461,72 +462,57 @@ private:
     // The link, transmit or a player still needs the engine.
     bool EngineInUse() const;
 
-    // What the link part asks of the host (links/linkhost.h).
-    void LinkCallState(const QString& text, CallState state) override { Q_EMIT UpdateCall(text, state); }
-    void LinkRemoteNotice(RemoteNotice notice) override { Q_EMIT SendToRemote(notice); }
+    // What every part asks of the host alike (links/hostservices.h).
+    void CallStateSaid(const QString& text, CallState state) override { Q_EMIT UpdateCall(text, state); }
+    void RemoteNoticeSaid(RemoteNotice notice) override { Q_EMIT SendToRemote(notice); }
+    void StatusSaid(const QString& text) override { Q_EMIT UpdateStatusLabel(text); }
+    void TimerSaid(TimerRequest what, int ms) override { Q_EMIT StartStopTimer(what, ms); }
+    void StartsEngine(int mode) override { StartEngine(mode); }
+    void StopsEngine() override { StopEngine(); }
+    QString StartsAudio(bool engineMade) override { return StartLinkAudio(engineMade); }
+    void FreesMedia() override;
+    void ResetsAvTimes() override { ResetAvTimes(); }
+    bool PlayerPlays() const override { return player_.playing.load(); }
+    QSettings* SettingsStore() const override { return settingsStore; }
+    bool AutoAnswer() const override { return autoAnswer; }
+    const QByteArray& DefaultSipServer() const override { return defaultSipServer; }
+    // What only the link part asks (links/linkhost.h).
     void LaterOnGuiThread(std::function<void()> work) override;
-    void LinkStartsEngine(int mode) override { StartEngine(mode); }
-    QString LinkStartsAudio(bool engineMade) override { return StartLinkAudio(engineMade); }
-    void LinkFreesMedia() override;
     void LinkEndsMutedMic() override;
     void LinkTakesHeldStation() override;
-    bool LinkPlayerPlays() const override;
     bool LinkTakesOtherPort(int wished, int other) override;
-    QSettings* LinkSettingsStore() const override { return settingsStore; }
     const EngineText& LinkRelayUser() const override { return relayUser; }
-    const QByteArray& LinkDefaultSipServer() const override { return defaultSipServer; }
     int LinkRtpPortOption() const override { return rtpPortOption; }
-    bool LinkAutoAnswer() const override { return autoAnswer; }
     int32_t LinkSipTransport() const override { return sipTransport; }
-    // What the call control asks of the host (call/callhost.h).
-    void CallStateSaid(const QString& text, CallState state) override { Q_EMIT UpdateCall(text, state); }
-    void CallRemoteNotice(RemoteNotice notice) override { Q_EMIT SendToRemote(notice); }
+    // What only the call control asks (call/callhost.h).
     void CallNotified(CallNotice notice, const QString& caller, ProtocolCode protocol) override
     {
         Q_EMIT CallNotification(notice, caller, protocol);
     }
     void CallLed(ReceiveLinkState value) override { Q_EMIT DrawLED(value); }
-    void CallStatusLabel(const QString& text) override { Q_EMIT UpdateStatusLabel(text); }
     void CallLiveActive(bool active) override { Q_EMIT LiveActive(active); }
     void CallPresenceHeard(const presence* entries, int32_t count) override;
-    void CallStartsEngine(int mode) override { StartEngine(mode); }
-    void CallStopsEngine() override { StopEngine(); }
-    QString CallStartsAudio(bool engineMade) override { return StartLinkAudio(engineMade); }
     void CallStartsVideo() override;
     void CallStopsVideo() override { StopVideo(); }
-    void CallResetsAvTimes() override { ResetAvTimes(); }
     void CallMutesMic(bool muted) override { MuteMic(muted); }
-    bool CallPlayerPlays() const override { return player_.playing.load(); }
-    bool CallAutoAnswer() const override { return autoAnswer; }
     bool CallShowsLinkQuality() const override { return showLinkQuality; }
-    const QByteArray& CallDefaultSipServer() const override { return defaultSipServer; }
-    // What the player asks of the host (playback/playerhost.h).
+    // What only the player asks (playback/playerhost.h).
     void PlayerEditorFile(const QString& path, int index) override { Q_EMIT NewPlayFileEditor(path, index); }
     void PlayerListIndex(int index) override { Q_EMIT PlayListFileNrUpdated(index); }
-    void PlayerTimer(TimerRequest what, int ms) override { Q_EMIT StartStopTimer(what, ms); }
     void PlayerRedraw() override { Q_EMIT redrawPlay(); }
     void PlayerStopped() override { Q_EMIT StopPlay(); }
     void PlayerShowsVideo(bool shown) override { Q_EMIT ShowVideoPlay(shown); }
     void PlayerCursor(int ms) override { Q_EMIT newPlayingSample(ms); }
-    void PlayerStartsEngine() override { StartEngine(EngineStartMake); }
     void PlayerStartsAudio() override { StartAudio(); }
-    void PlayerFreesMedia() override;
-    void PlayerResetsAvTimes() override { ResetAvTimes(); }
     int PlayerOutputLatencyMs() const override { return OutputLatencyMs(); }
-    QSettings* PlayerSettingsStore() const override { return settingsStore; }
-    // What the recorder asks of the host (recording/recorderhost.h).
-    void RecorderStatus(const QString& text) override { Q_EMIT UpdateStatusLabel(text); }
-    void RecorderTimer(TimerRequest what, int ms) override { Q_EMIT StartStopTimer(what, ms); }
+    // What only the recorder asks (recording/recorderhost.h).
     void RecorderNumber(int number) override { Q_EMIT RecordFileIncremented(number); }
     void RecorderDiskFull() override { Q_EMIT RecordDiskFull(); }
     void RecorderRedraw() override { Q_EMIT redrawRecord(); }
-    void RecorderStartsEngine() override { StartEngine(EngineStartMake); }
     void RecorderFreesEngine() override;
-    void RecorderResetsAvTimes() override { ResetAvTimes(); }
     void RecorderVideoSends(bool on) override { videoSending.store(on); }
     void RecorderKept(const QString& fileName) override;
     int32_t RecorderReturnStream() const override { return returnStreamRecording; }
-    QSettings* RecorderSettingsStore() const override { return settingsStore; }
     // What the engine session's start and stop ask of the host
     // (session/enginesession.h).
     void EngineStarting() override;
@@ -620,10 +606,10 @@ private:
     void TellAudioFailed() override;
     // The call control owns the link state the link part reads and moves
     // through it: it is made first, and uses the link part only after.
-    CallControl call_{*this, session_, link_, audio_};
-    HostLink link_{*this, session_, call_.Status(), call_};
-    HostRecorder recorder_{*this, session_};
-    Player player_{*this, session_, call_.Status(), audio_.LatestInputMark(), this};
+    CallControl call_{*this, *this, session_, link_, audio_};
+    HostLink link_{*this, *this, session_, call_.Status(), call_};
+    HostRecorder recorder_{*this, *this, session_};
+    Player player_{*this, *this, session_, call_.Status(), audio_.LatestInputMark(), this};
 };
 
 // The one host of the process (null before its construction and after its

@@ -35,8 +35,10 @@ QString CodecDisplayName(int32_t codec)
 
 } // namespace
 
-CallControl::CallControl(CallHost& callHost, EngineSession& engineSession, HostLink& hostLink, AudioSide& audioSide)
-    : host(callHost), session(engineSession), link(hostLink), audio(audioSide), pollTimer(new QTimer)
+CallControl::CallControl(HostServices& hostServices, CallHost& callHost, EngineSession& engineSession,
+                         HostLink& hostLink, AudioSide& audioSide)
+    : services(hostServices), host(callHost), session(engineSession), link(hostLink), audio(audioSide),
+      pollTimer(new QTimer)
 {
     pollTimer->setObjectName(QStringLiteral("pollTimer"));
     QObject::connect(pollTimer, &QTimer::timeout, pollTimer, [this] { Poll(); });
@@ -125,7 +127,7 @@ void CallControl::ApplyNegotiatedFormat()
     // The SDP reader wrote the negotiated format into the record; the sender
     // takes it only through a rebuild, behind the closed gate.
     if (session.engine)
-        host.CallStartsEngine(EngineStartRebuildSender);
+        services.StartsEngine(EngineStartRebuildSender);
     negotiatedCodec = session.settings.codec;
     negotiatedChannels = session.settings.channels;
 }
@@ -140,7 +142,7 @@ void CallControl::FollowReoffer()
         const bool known = negotiatedCodec >= 0;
         ApplyNegotiatedFormat();
         if (known)
-            host.CallStateSaid(CodecDisplayName(session.settings.codec), CallFormatChanged);
+            services.CallStateSaid(CodecDisplayName(session.settings.codec), CallFormatChanged);
     }
     // The media now goes to the new address: the socket is opened
     // towards it as a call going live does, the studio's stream kept held
@@ -150,7 +152,7 @@ void CallControl::FollowReoffer()
     const bool held = session.settings.sendHeld.load() != 0;
     if (held != callHeld) {
         callHeld = held;
-        host.CallStateSaid(QString(), held ? CallHeld : CallResumed);
+        services.CallStateSaid(QString(), held ? CallHeld : CallResumed);
     }
 }
 
@@ -177,7 +179,7 @@ bool CallControl::HasNoDestination() const
     if (session.settings.protocol != ProtocolSip || status_.State() != LiveLinkReady)
         return false;
     const QString server = QString::fromUtf8(session.settings.server ? session.settings.server : "");
-    return !server.contains(QLatin1Char('@')) && !host.CallDefaultSipServer().isEmpty()
+    return !server.contains(QLatin1Char('@')) && !services.DefaultSipServer().isEmpty()
         && !(session.settings.user && session.settings.user[0]);
 }
 
@@ -207,10 +209,10 @@ bool CallControl::Move(LinkEvent event)
 
 int CallControl::PlaceCall()
 {
-    host.CallStateSaid(QString(""), CallPlaced);
+    services.CallStateSaid(QString(""), CallPlaced);
     Move(LinkEvent::CallPlaced);
     sipRingPolls = 0;
-    host.CallRemoteNotice(RemoteCallSetUp);
+    services.RemoteNoticeSaid(RemoteCallSetUp);
     sipCountdownMs = kCallCountdownMs;
     // Whoever sends to the media port before the offer goes out sends no
     // studio's stream.
@@ -264,6 +266,6 @@ void CallControl::CallDismiss()
     if (session.engine)
         link.Link().dismissCall(&session.engine);
     Move(LinkEvent::CallDismissed);
-    host.CallStateSaid(QString(""), CallIdle);
+    services.CallStateSaid(QString(""), CallIdle);
     EndCallNotification();
 }

@@ -10,7 +10,8 @@
 // UpdateCall, and the level meter's read-outs. The host (CLiveLib) owns it
 // and hands its operations over to it; the call control takes the engine
 // session, the link part (HostLink) and the audio side (AudioSide) it drives,
-// and asks the host the rest through CallHost (callhost.h). The window that
+// and asks the host the rest through HostServices (links/hostservices.h),
+// what every part asks alike, and CallHost (callhost.h), what only it asks. The window that
 // holds the transmit button sees each step through TransmitWindow.
 //
 // Threads: GUI thread, except the fields marked otherwise. The link state
@@ -20,6 +21,7 @@
 #pragma once
 #include "engine/base/linkstats.h"
 #include "host/call/callhost.h"
+#include "host/links/hostservices.h"
 #include "host/links/linkstate.h"
 #include "host/links/linkstatus.h"
 
@@ -86,10 +88,10 @@ public:
     // the media port notes senders for the next call.
     static constexpr int kAfterCallWatchMs = 1000;
 
-    // host, session, link and audio outlive the call control; the link part
+    // services, host, session, link and audio outlive the call control; the link part
     // may still be under construction (it takes the link state from here),
     // and is used only after.
-    CallControl(CallHost& host, EngineSession& session, HostLink& link, AudioSide& audio);
+    CallControl(HostServices& services, CallHost& host, EngineSession& session, HostLink& link, AudioSide& audio);
     ~CallControl();
     CallControl(const CallControl&) = delete;
     CallControl& operator=(const CallControl&) = delete;
@@ -245,6 +247,7 @@ private:
     // hears of a hold, its end and a change of format.
     void FollowReoffer();
 
+    HostServices& services;
     CallHost& host;
     EngineSession& session;
     HostLink& link;

@@ -94,14 +94,14 @@ void CallControl::UpdateLinkLed()
     if (value == lastLed)
         return;
     lastLed = value;
-    host.CallRemoteNotice(RemoteLedChanged);
+    services.RemoteNoticeSaid(RemoteLedChanged);
     host.CallLed(status_.State() == LiveLinkLive ? ReceiveLinkState(value) : LinkWaiting);
     if (value != LinkNoReturn)
         return;
     if (link.listening.load())
         link.Relisten();
     else
-        host.CallStateSaid(QString(""), CallInputLost);
+        services.CallStateSaid(QString(""), CallInputLost);
 }
 
 void CallControl::WatchReturn()
@@ -125,7 +125,7 @@ void CallControl::WatchReturn()
         returnSilentMs = std::min(returnSilentMs + pollIntervalMs, kReturnMissingMs);
         if (returnSilentMs >= kReturnMissingMs && !returnMissing) {
             returnMissing = true;
-            host.CallStateSaid(QString(""), CallNothingReceived);
+            services.CallStateSaid(QString(""), CallNothingReceived);
         }
         return;
     }
@@ -138,7 +138,7 @@ void CallControl::WatchReturn()
     if (missing == returnMissing)
         return;
     returnMissing = missing;
-    host.CallStateSaid(QString(""), missing ? CallReturnMissing : CallReturnResumed);
+    services.CallStateSaid(QString(""), missing ? CallReturnMissing : CallReturnResumed);
 }
 
 void CallControl::WatchOtherSource()
@@ -150,7 +150,7 @@ void CallControl::WatchOtherSource()
         otherSourceQuietMs = 0;
         if (otherSourceSaid) {
             otherSourceSaid = false;
-            host.CallStateSaid(QString(""), CallOtherSourceGone);
+            services.CallStateSaid(QString(""), CallOtherSourceGone);
         }
         return;
     }
@@ -167,7 +167,7 @@ void CallControl::WatchOtherSource()
     if (said == otherSourceSaid)
         return;
     otherSourceSaid = said;
-    host.CallStateSaid(QString(""), said ? CallOtherSourceSending : CallOtherSourceGone);
+    services.CallStateSaid(QString(""), said ? CallOtherSourceSending : CallOtherSourceGone);
 }
 
 void CallControl::Poll()
@@ -178,13 +178,13 @@ void CallControl::Poll()
 
     const bool formatFlag = (session.settings.netInputFlags.load() & kNetInputChanged) != 0;
     if (formatFlag && !lastFormatFlag) {
-        host.CallStateSaid(QString(""), CallReceivedFormatChanged);
+        services.CallStateSaid(QString(""), CallReceivedFormatChanged);
         if (session.FollowsCaller() && session.engine) {
             // The sender follows what arrives: the record changes behind the
             // closed gate, and the rebuild reads it there.
             EngineGateClosed<LiveLib> closed(session.engineGate, session.engine);
             session.TakeSendFormat(SendFormatMoment::CallerFormat);
-            host.CallStartsEngine(EngineStartRebuildSender);
+            services.StartsEngine(EngineStartRebuildSender);
         }
     }
     lastFormatFlag = formatFlag;
@@ -199,13 +199,13 @@ void CallControl::Poll()
         if (session.engine && status_.State() != LiveLinkIdle) {
             const char* text = nullptr;
             if (link.Link().poll(&session.engine, &text) == 0)
-                host.CallStateSaid(EngineTextOf(text), CallConnectOff);
+                services.CallStateSaid(EngineTextOf(text), CallConnectOff);
         }
     } else if (IsStreamProtocol(protocol)) {
         // The streaming server dropped the source: the link ends with a text
         // the reporter sees, instead of a live state nothing feeds.
         if (session.engine && status_.State() != LiveLinkIdle && link.Link().poll(&session.engine, nullptr) == kStreamPollDied)
-            host.CallStateSaid(tr("The streaming server dropped the stream."), CallConnectOff);
+            services.CallStateSaid(tr("The streaming server dropped the stream."), CallConnectOff);
     }
 }
 
@@ -219,18 +219,18 @@ void CallControl::SipPoll()
 
     const int32_t now = status_.State();
     if (now == LiveLinkRinging && ++sipRingPolls % kSipRepeatPolls == 0) {
-        host.CallStateSaid(pollText, CallIncoming);
+        services.CallStateSaid(pollText, CallIncoming);
         host.CallNotified(CallNoticeRepeat, pollText, ProtocolSip);
     } else if (now == LiveLinkCalling && ++sipRingPolls % kSipRepeatPolls == 0) {
-        host.CallStateSaid(pollText, CallCalling);
+        services.CallStateSaid(pollText, CallCalling);
     }
     if (sipCountdownMs > 0) {
         sipCountdownMs -= pollIntervalMs;
         if (sipCountdownMs <= 0) {
             if (now == LiveLinkCalling)
-                host.CallStateSaid(pollText, CallNoAnswer);
+                services.CallStateSaid(pollText, CallNoAnswer);
             else if (now == LiveLinkRegistering)
-                host.CallStateSaid(link.ServerText(), CallCannotConnect);
+                services.CallStateSaid(link.ServerText(), CallCannotConnect);
         }
     }
 
@@ -278,7 +278,7 @@ bool CallControl::GoLiveOrHangUp()
     if (problem.isEmpty())
         return true;
     HangUpSipCall();
-    host.CallStateSaid(problem, CallConnectOff);
+    services.CallStateSaid(problem, CallConnectOff);
     return false;
 }
 
@@ -292,8 +292,8 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         registerFailures = 0;
         RegistrationHeld();
         if (Move(LinkEvent::Registered)) {
-            host.CallRemoteNotice(RemoteLinkEnded);
-            host.CallStateSaid(text, CallConnected);
+            services.RemoteNoticeSaid(RemoteLinkEnded);
+            services.CallStateSaid(text, CallConnected);
             if (status_.Transmitting())
                 PlaceCall();
         }
@@ -307,32 +307,33 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
             sipCountdownMs = 0;
             // Named by the registrar the certificate came from: a station
             // that waits for calls has a destination word, not a server.
-            host.CallStateSaid(link.RegistrarText() + QLatin1Char('\n') + CertificateRefusalText(status), CallCannotConnect);
+            services.CallStateSaid(link.RegistrarText() + QLatin1Char('\n') + CertificateRefusalText(status),
+                                   CallCannotConnect);
             break;
         }
         if (status == 403 || status == 404 || status == kSipCredentialsRefused)
-            host.CallStateSaid(text, CallWrongCredentials);
+            services.CallStateSaid(text, CallWrongCredentials);
         else if (status == 500)
-            host.CallStateSaid(text, CallServerDown);
+            services.CallStateSaid(text, CallServerDown);
         else if (status == kSipNoStatus)
-            host.CallStateSaid(text, CallServerNotFound);
+            services.CallStateSaid(text, CallServerNotFound);
         if (status_.State() == LiveLinkRegistering && ++registerFailures >= 3)
-            host.CallStateSaid(text, CallRegistrationKeepsFailing);
+            services.CallStateSaid(text, CallRegistrationKeepsFailing);
         break;
     case SipCallInvite:
         if (!Move(LinkEvent::SipCallRings))
             break;
         sipRingPolls = 0;
-        host.CallRemoteNotice(RemoteCallSetUp);
-        if (host.CallAutoAnswer()) {
-            host.CallStateSaid(text, CallStreamAccepted);
+        services.RemoteNoticeSaid(RemoteCallSetUp);
+        if (services.AutoAnswer()) {
+            services.CallStateSaid(text, CallStreamAccepted);
         } else {
             // The caller's own name proves nothing: a call that did not come
             // through the provider the station registers with says so.
             const QString caller =
                 status == kSipCallDirect ? text + QLatin1Char('\n') + tr("Not through your provider: a direct call") : text;
             host.CallNotified(CallNoticeRing, caller, ProtocolSip);
-            host.CallStateSaid(text, CallIncoming);
+            services.CallStateSaid(text, CallIncoming);
         }
         break;
     case SipCallReinvite:
@@ -343,20 +344,20 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         // with the reason.
         if (!GoLiveOrHangUp())
             break;
-        host.CallStateSaid(text, CallUp);
+        services.CallStateSaid(text, CallUp);
         ApplyNegotiatedFormat();
         break;
     case SipCallRequestFailure:
         switch (status) {
-        case 400: host.CallStateSaid(callee, CallMalformedResponse); break;
+        case 400: services.CallStateSaid(callee, CallMalformedResponse); break;
         // A challenge the stack could not answer: no account to answer with.
-        case 401: case 403: case 407: host.CallStateSaid(callee, CallServerRefused); break;
-        case kSipCredentialsRefused: host.CallStateSaid(callee, CallWrongCredentials); break;
-        case 404: host.CallStateSaid(callee, CallCalleeUnknown); break;
-        case 406: case 488: case 606: host.CallStateSaid(callee, CallFormatRefused); break;
-        case 480: host.CallStateSaid(callee, CallCalleeOffline); break;
-        case 486: host.CallStateSaid(callee, CallCalleeBusy); break;
-        case 603: host.CallStateSaid(callee, CallCalleeDeclined); break;
+        case 401: case 403: case 407: services.CallStateSaid(callee, CallServerRefused); break;
+        case kSipCredentialsRefused: services.CallStateSaid(callee, CallWrongCredentials); break;
+        case 404: services.CallStateSaid(callee, CallCalleeUnknown); break;
+        case 406: case 488: case 606: services.CallStateSaid(callee, CallFormatRefused); break;
+        case 480: services.CallStateSaid(callee, CallCalleeOffline); break;
+        case 486: services.CallStateSaid(callee, CallCalleeBusy); break;
+        case 603: services.CallStateSaid(callee, CallCalleeDeclined); break;
         default: break;
         }
         break;
@@ -367,26 +368,26 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         // or a refused TCP connection).
         sipCountdownMs = 0;
         if (status == kSipNoStatus)
-            host.CallStateSaid(tr("The call to %1 was refused: nothing takes calls at that address and port.")
+            services.CallStateSaid(tr("The call to %1 was refused: nothing takes calls at that address and port.")
                                    .arg(link.ServerText()),
                                CallUnreachable);
         else
-            host.CallStateSaid(tr("The call to %1 failed: the studio's side answered with error %2.")
+            services.CallStateSaid(tr("The call to %1 failed: the studio's side answered with error %2.")
                                    .arg(link.ServerText())
                                    .arg(status),
                                CallUnreachable);
         break;
     case SipCallGlobalFailure:
         if (status == 606)
-            host.CallStateSaid(callee, CallFormatRefused);
+            services.CallStateSaid(callee, CallFormatRefused);
         else
-            host.CallStateSaid(callee, CallGlobalFailure);
+            services.CallStateSaid(callee, CallGlobalFailure);
         break;
     case SipCallAck:
         // Live since the answer went out; a late offer's peer is known only now.
         if (!GoLiveOrHangUp())
             break;
-        host.CallStateSaid(text, CallTransmitting);
+        services.CallStateSaid(text, CallTransmitting);
         break;
     case SipCallCancelled:
     case SipCallClosed:
@@ -396,15 +397,15 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
         link.WatchMediaPort(kAfterCallWatchMs);
         answerPending = false;
         Move(LinkEvent::CallEnded);
-        host.CallRemoteNotice(RemoteLinkEnded);
-        host.CallStateSaid(text, CallIdle);
+        services.RemoteNoticeSaid(RemoteLinkEnded);
+        services.CallStateSaid(text, CallIdle);
         // A call the studio ends (its BYE, also when the session it asked
         // this side to refresh ran out) says so: the reporter did nothing.
         if (type == SipCallClosed)
-            host.CallStateSaid(tr("The studio ended the call."), CallEndedByPeer);
+            services.CallStateSaid(tr("The studio ended the call."), CallEndedByPeer);
         EndCallNotification();
         session.settings.netInputCodec.store(-1);
-        host.CallStartsEngine(EngineStartResetReceiver);
+        services.StartsEngine(EngineStartResetReceiver);
         break;
     default:
         break;
@@ -415,7 +416,7 @@ void CallControl::RelayPoll()
 {
     if (!relayPolledBefore) {
         relayPolledBefore = true;
-        host.CallStateSaid(QString(""), CallCheckConnect);
+        services.CallStateSaid(QString(""), CallCheckConnect);
         return;
     }
     if (!session.engine)
@@ -442,25 +443,25 @@ void CallControl::RelayPoll()
             silenceMs.fetch_add(pollIntervalMs);
         if (silenceMs.load() > kRelayRingGoneMs) {
             Move(LinkEvent::RelayRingGone);
-            host.CallStateSaid(QString(""), CallIdle);
+            services.CallStateSaid(QString(""), CallIdle);
             EndCallNotification();
         } else if (++relayRingPolls % kRelayRepeatPolls == 0) {
-            host.CallStateSaid(relayCaller, CallIncoming);
+            services.CallStateSaid(relayCaller, CallIncoming);
             host.CallNotified(CallNoticeRepeat, relayCaller, ProtocolRelay);
         }
     } else if (now == LiveLinkCalling) {
         if (silenceMs.fetch_add(pollIntervalMs) + pollIntervalMs > kRelayUnansweredMs)
-            host.CallStateSaid(QString(""), CallIdle);
+            services.CallStateSaid(QString(""), CallIdle);
         keepAliveCountdownMs -= pollIntervalMs;
         if (keepAliveCountdownMs < 0 || keepAliveCountdownMs > kRelayRequestMs) {
             link.Link().keepAlive(&session.engine, kCallRequest);
             keepAliveCountdownMs = kRelayRequestMs;
         }
         if (++relayRingPolls % kRelayRepeatPolls == 0)
-            host.CallStateSaid(QString(""), CallCalling);
+            services.CallStateSaid(QString(""), CallCalling);
     } else if (now == LiveLinkLive) {
         if (silenceMs.fetch_add(pollIntervalMs) + pollIntervalMs > kRelayLiveSilenceMs) {
-            host.CallStateSaid(QString(""), CallIdle);
+            services.CallStateSaid(QString(""), CallIdle);
             EndCallNotification();
         }
     }
@@ -473,10 +474,10 @@ void CallControl::RelayPoll()
         if (Move(LinkEvent::RelayCallRings)) {
             relayRingPolls = 0;
             host.CallNotified(CallNoticeRing, relayCaller, ProtocolRelay);
-            host.CallStateSaid(relayCaller, CallIncoming);
+            services.CallStateSaid(relayCaller, CallIncoming);
         }
     } else if (message == RelayAudio && status_.State() == LiveLinkCalling) {
-        host.CallStateSaid(EngineTextOf(rawText), CallUp);
+        services.CallStateSaid(EngineTextOf(rawText), CallUp);
         GoLive();
     }
 }
@@ -511,7 +512,7 @@ void CallControl::StatusText(int out[2], LinkStats* stats)
     if (memcmp(next, statusText, sizeof statusText) == 0)
         return;
     memcpy(statusText, next, sizeof statusText);
-    host.CallStatusLabel(QString::fromLatin1(statusText, int(sizeof statusText)));
+    services.StatusSaid(QString::fromLatin1(statusText, int(sizeof statusText)));
 }
 
 void CallControl::ReadLevels(int left[4], int right[4])
@@ -534,7 +535,7 @@ void CallControl::ReadLevels(int left[4], int right[4])
     }
     // While the call is only being tried nothing goes out: the send meter
     // stays dark, as the on-air look does.
-    if ((status_.Transmitting() && !CallBeingTried()) || host.CallPlayerPlays()) {
+    if ((status_.Transmitting() && !CallBeingTried()) || services.PlayerPlays()) {
         LiveLibGetSendLevels(&session.engine, hold, peak, 0);
         left[1] = peak[0];
         right[1] = peak[1];

@@ -7,7 +7,7 @@
 #include "host/call/callcontrol.h"
 
 #include "engine/base/sipevent.h"
-#include "host/call/callhost.h"
+#include "host/links/hostservices.h"
 
 QString CallControl::RegistrationLostText(int32_t status)
 {
@@ -21,7 +21,7 @@ void CallControl::RegistrationHeld()
     if (!registrationLost)
         return;
     registrationLost = false;
-    host.CallStateSaid(QString(), CallRegistrationRegained);
+    services.CallStateSaid(QString(), CallRegistrationRegained);
 }
 
 bool CallControl::RegistrationLostAndRetried(int32_t status)
@@ -31,6 +31,6 @@ bool CallControl::RegistrationLostAndRetried(int32_t status)
     if (!registrationHeld || status == 401 || status == 407 || !SipRegistrationRetried(status))
         return false;
     registrationLost = true;
-    host.CallStateSaid(RegistrationLostText(status), CallRegistrationLost);
+    services.CallStateSaid(RegistrationLostText(status), CallRegistrationLost);
     return true;
 }

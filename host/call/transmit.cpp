@@ -148,9 +148,9 @@ void CallControl::HangUpSipCall()
     link.CloseSockets();
     // The registration stays: the link is ready for the next call.
     Move(LinkEvent::CallEnded);
-    host.CallStateSaid(tr("Mic off"), CallIdle);
+    services.CallStateSaid(tr("Mic off"), CallIdle);
     EndCallNotification();
-    if (!host.CallAutoAnswer())
+    if (!services.AutoAnswer())
         audio.Stop();
 }
 
@@ -159,13 +159,13 @@ void CallControl::StopWhatNothingElseNeeds()
     // A playing file keeps the audio, the engine and the camera; a link
     // keeps the audio while it receives, listens or answers by itself.
     const bool idle = status_.State() == LiveLinkIdle;
-    if (host.CallPlayerPlays())
+    if (services.PlayerPlays())
         return;
     host.CallStopsVideo();
-    if (idle || !(link.receiving.load() || link.listening.load() || host.CallAutoAnswer()))
+    if (idle || !(link.receiving.load() || link.listening.load() || services.AutoAnswer()))
         audio.Stop();
     if (idle)
-        host.CallStopsEngine();
+        services.StopsEngine();
 }
 
 // --- Transmit on -------------------------------------------------------------
@@ -175,7 +175,7 @@ MicResult CallControl::TransmitOn(int32_t protocol)
     if (status_.Transmitting()) {
         if (MutesInsteadOfEnding()) {
             host.CallMutesMic(false);
-            host.CallStateSaid(QString(""), CallTransmitting);
+            services.CallStateSaid(QString(""), CallTransmitting);
         }
         return QString("");
     }
@@ -201,17 +201,17 @@ MicResult CallControl::TransmitOn(int32_t protocol)
     }
     const bool engineMade = !session.engine;
     if (engineMade)
-        host.CallStartsEngine(EngineStartMake);
+        services.StartsEngine(EngineStartMake);
 
     // The audio first: a camera takes seconds to load and start, and the
     // link's audio does not wait for it. Then the camera of a station with
     // video; one that does not start leaves the audio going, and the user
     // is told once.
-    const QString audioProblem = host.CallStartsAudio(engineMade);
+    const QString audioProblem = services.StartsAudio(engineMade);
     if (!audioProblem.isEmpty())
         return audioProblem;
     host.CallStartsVideo();
-    host.CallResetsAvTimes();
+    services.ResetsAvTimes();
     status_.SetTransmitting(true);
     if (HasNoDestination())
         return MicAnswer::NoDestination;
@@ -221,7 +221,7 @@ MicResult CallControl::TransmitOn(int32_t protocol)
         return RelayTransmitOn(now);
     if (protocol == ProtocolSip && now > LiveLinkRegistering)
         return SipTransmitOn(now);
-    host.CallStateSaid(QString(""), CallTransmitting);
+    services.CallStateSaid(QString(""), CallTransmitting);
     return QString("");
 }
 
@@ -235,18 +235,18 @@ void CallControl::RebuildSipSender()
         EngineGateClosed<LiveLib> closed(session.engineGate, session.engine);
         session.TakeSendFormat(SendFormatMoment::OwnCall);
     }
-    host.CallStartsEngine(EngineStartRebuildSender);
+    services.StartsEngine(EngineStartRebuildSender);
 }
 
 QString CallControl::RelayTransmitOn(int32_t now)
 {
     host.CallLiveActive(true);
     if (now < LiveLinkReady || cueMode) {
-        host.CallStateSaid(QString(""), CallTransmitting);
+        services.CallStateSaid(QString(""), CallTransmitting);
     } else if (now == LiveLinkRinging) {
         GoLive();
         EndCallNotification();
-        host.CallStateSaid(QString(""), CallTransmitting);
+        services.CallStateSaid(QString(""), CallTransmitting);
     } else {
         // The relay's poll sends the call request from here on.
         session.settings.remoteAddress[0] = '\0';
@@ -254,7 +254,7 @@ QString CallControl::RelayTransmitOn(int32_t now)
         relayRingPolls = 0;
     }
     if (session.engine)
-        host.CallStartsEngine(EngineStartMake);
+        services.StartsEngine(EngineStartMake);
     return QString("");
 }
 

@@ -134,7 +134,7 @@ QString HostLink::ConnectOn()
     receiving.store(false);
     CloseSockets();
     if (!session.settings.profile) {
-        officeCodecServer.Set(ReadServiceEndpoints(host.LinkSettingsStore()).officeCodecServer);
+        officeCodecServer.Set(ReadServiceEndpoints(services.SettingsStore()).officeCodecServer);
         session.settings.server = officeCodecServer.c_str();
         session.TakeSendFormat(SendFormatMoment::NoStation);
         if (officeCodecServer.IsEmpty())
@@ -142,7 +142,7 @@ QString HostLink::ConnectOn()
     }
     const bool engineMade = !session.engine;
     if (!session.engine)
-        host.LinkStartsEngine(EngineStartMake);
+        services.StartsEngine(EngineStartMake);
     if (!session.engine)
         return ErrorText(kConnectSipFailed, QString());
     if (!session.settings.server || !session.settings.server[0])
@@ -165,17 +165,17 @@ QString HostLink::ConnectOn()
         const int32_t code = Link().connectOn(&session.engine);
         if (code != kConnectOk)
             return ErrorText(code, QString::fromUtf8(session.settings.server));
-        host.LinkCallState(QString(""), CallConnected);
+        services.CallStateSaid(QString(""), CallConnected);
         receiving.store(true);
         course.LinkReported(LinkEvent::EngineLinkReceives);
-        problem = host.LinkStartsAudio(engineMade);
+        problem = services.StartsAudio(engineMade);
         break;
     }
     case ProtocolSrtTx: {
         const int32_t code = Link().connectOn(&session.engine);
         if (code != kConnectOk)
             return ErrorText(code, QString::fromUtf8(session.settings.server));
-        host.LinkCallState(QString(""), CallConnected);
+        services.CallStateSaid(QString(""), CallConnected);
         course.LinkReported(LinkEvent::EngineLinkSends);
         break;
     }
@@ -191,14 +191,14 @@ QString HostLink::ConnectOn()
         const int32_t code = Link().connectOn(&session.engine);
         if (code != kConnectOk)
             return ErrorText(code, QString::fromUtf8(session.settings.server));
-        host.LinkCallState(QString(""), CallConnected);
+        services.CallStateSaid(QString(""), CallConnected);
         course.LinkReported(LinkEvent::EngineLinkSends);
         break;
     }
     }
     if (!problem.isNull())
         return problem;
-    host.LinkRemoteNotice(RemoteConnectDone);
+    services.RemoteNoticeSaid(RemoteConnectDone);
     return QString("");
 }
 
@@ -218,7 +218,7 @@ QString HostLink::ConnectRelay()
     session.settings.user = host.LinkRelayUser().c_str();
     if (host.LinkRelayUser().IsEmpty())
         return RelayAccountText();
-    const QString relayHost = ReadServiceEndpoints(host.LinkSettingsStore()).relayHost;
+    const QString relayHost = ReadServiceEndpoints(services.SettingsStore()).relayHost;
     const QList<QHostAddress> addresses = relayHost.isEmpty() ? QList<QHostAddress>() : ResolveAddress(relayHost);
     localPort = kRelayPort;
     const QHostAddress first = addresses.isEmpty() ? QHostAddress() : addresses.first();
@@ -233,7 +233,7 @@ QString HostLink::ConnectRelay()
     if (!problem.isEmpty())
         return problem;
     course.LinkReported(LinkEvent::RelayLinked);
-    host.LinkCallState(QString(""), CallConnected);
+    services.CallStateSaid(QString(""), CallConnected);
     return QString();
 }
 
@@ -279,15 +279,15 @@ QString HostLink::ConnectRtpKind(int32_t protocol)
     if (!problem.isEmpty())
         return problem;
     course.GoLive();
-    host.LinkCallState(QString(""), CallConnected);
+    services.CallStateSaid(QString(""), CallConnected);
     if (session.settings.compMode == kTransmitsOnConnectMode && !linkStatus.Transmitting())
-        host.LinkCallState(QString(""), CallTransmitOn);
+        services.CallStateSaid(QString(""), CallTransmitOn);
     return QString();
 }
 
 QString HostLink::StartAudioThenLink()
 {
-    const QString problem = host.LinkStartsAudio(false);
+    const QString problem = services.StartsAudio(false);
     if (!problem.isEmpty())
         return problem;
     const int32_t code = Link().connectOn(&session.engine);
@@ -310,7 +310,7 @@ QString HostLink::ListenForPeer(int32_t protocol)
     const QString problem = StartAudioThenLink();
     if (!problem.isEmpty())
         return problem;
-    host.LinkCallState(QString(""), CallConnected);
+    services.CallStateSaid(QString(""), CallConnected);
     listening.store(true);
     course.LinkReported(LinkEvent::ListeningOpened);
     return QString();
@@ -389,8 +389,8 @@ QString HostLink::RegistrarText() const
 {
     if (serverParts.size() == 2)
         return serverParts.at(1);
-    if (!host.LinkDefaultSipServer().isEmpty())
-        return QString::fromLatin1(host.LinkDefaultSipServer());
+    if (!services.DefaultSipServer().isEmpty())
+        return QString::fromLatin1(services.DefaultSipServer());
     return serverText;
 }
 
@@ -401,8 +401,8 @@ QString HostLink::ConnectSip()
     if (!IsPortNumber(host.LinkRtpPortOption()))
         return tr("The RTP port %1 of the settings cannot be used: a port is a number from 1 to 65535.")
             .arg(host.LinkRtpPortOption());
-    if (host.LinkAutoAnswer()) {
-        const QString problem = host.LinkStartsAudio(false);
+    if (services.AutoAnswer()) {
+        const QString problem = services.StartsAudio(false);
         if (!problem.isEmpty())
             return problem;
     }
@@ -449,7 +449,7 @@ QString HostLink::ConnectSip()
     course.LinkReported(LinkEvent::RegistrationStarts);
     const bool hasAccount = session.settings.user && session.settings.user[0] && session.settings.password && session.settings.password[0];
     if (hasAccount) {
-        host.LinkCallState(QString(), CallRegistering);
+        services.CallStateSaid(QString(), CallRegistering);
         const int32_t code = Link().registerAccount(&session.engine);
         course.RegistrationHandedOver(code == kConnectOk);
         if (code != kConnectOk)
@@ -462,14 +462,14 @@ QString HostLink::ConnectSip()
         if (code != kConnectOk)
             return ErrorText(code, serverText);
     } else {
-        host.LinkCallState(QString(), CallConnected);
+        services.CallStateSaid(QString(), CallConnected);
     }
     return QString();
 }
 
 QString HostLink::ConnectOff()
 {
-    const bool keepsAudio = linkStatus.Transmitting() || host.LinkPlayerPlays();
+    const bool keepsAudio = linkStatus.Transmitting() || services.PlayerPlays();
     {
         // The sets are taken out under the locks; the devices and the engine
         // stop after they are released, so a sender never resumes into a
@@ -519,8 +519,8 @@ QString HostLink::ConnectOff()
         OpenMediaSocket(false);
     }
     if (!keepsAudio)
-        host.LinkFreesMedia();
+        services.FreesMedia();
     host.LinkEndsMutedMic();
-    host.LinkRemoteNotice(RemoteLinkEnded);
+    services.RemoteNoticeSaid(RemoteLinkEnded);
     return QString("");
 }

@@ -162,7 +162,7 @@ bool HostLink::HandleDatagram(LinkSocket* socket, int length, const SocketAddres
     }
     if (result == ReceiveEmptyPayload) {
         if (protocol == ProtocolRelay)
-            host.LinkCallState(QString(""), CallIdle);
+            services.CallStateSaid(QString(""), CallIdle);
         if (listeningNow)
             host.LaterOnGuiThread([this]() { Relisten(); });
     }
@@ -181,7 +181,7 @@ void HostLink::LearnSender(LinkSocket* socket, const SocketAddress& from)
         socket->AddDestination(address, from.Port());
         course.LinkReported(LinkEvent::PeerLearned);
         if (!linkStatus.Transmitting())
-            host.LinkCallState(address.toString(), CallStreamAccepted);
+            services.CallStateSaid(address.toString(), CallStreamAccepted);
         return;
     }
     if (socket->HasDestination(from))
@@ -204,7 +204,7 @@ void HostLink::readPendingDatagrams()
                 course.DatagramAccepted();
             }
             if (result == ReceiveBadHeader)
-                host.LaterOnGuiThread([this]() { host.LinkStartsEngine(EngineStartResetReceiver); });
+                host.LaterOnGuiThread([this]() { services.StartsEngine(EngineStartResetReceiver); });
             return;
         }
     }

@@ -36,8 +36,10 @@ void SendVideoDatagram(void* context, const uint8_t* packet, size_t length, bool
 
 } // namespace
 
-HostLink::HostLink(LinkHost& liveHost, EngineSession& engineSession, const LinkStatus& status, LinkCourse& linkCourse)
-    : host(liveHost), session(engineSession), linkStatus(status), course(linkCourse), receiveBuffer(new char[kReceiveBufferBytes])
+HostLink::HostLink(HostServices& hostServices, LinkHost& liveHost, EngineSession& engineSession,
+                   const LinkStatus& status, LinkCourse& linkCourse)
+    : services(hostServices), host(liveHost), session(engineSession), linkStatus(status), course(linkCourse),
+      receiveBuffer(new char[kReceiveBufferBytes])
 {
     // The loop's thread starts with the first engine or socket
     // (UpdateDatagramLoop): an idle program has none. Every change of the

@@ -7,7 +7,8 @@
 // holds the local addresses and bind addresses the sockets use and the
 // traffic-class marks. The host (CLiveLib) owns it and hands its operations
 // over to it; the call control (host/call/) drives calls on the link it
-// opens.
+// opens. It asks the host through HostServices (hostservices.h), what every
+// part asks alike, and LinkHost (linkhost.h), what only it asks.
 //
 // Threads:
 // - GUI thread: every operation unless said.
@@ -26,6 +27,7 @@
 #pragma once
 #include "engine/livelib.h"
 #include "host/links/enginetext.h"
+#include "host/links/hostservices.h"
 #include "host/links/linkhost.h"
 #include "host/links/linksetlock.h"
 #include "host/links/linkstatus.h"
@@ -81,7 +83,8 @@ class HostLink {
 public:
     // linkStatus: the link state, which the call control owns; course: how
     // the link part tells it of the link's course.
-    HostLink(LinkHost& host, EngineSession& session, const LinkStatus& linkStatus, LinkCourse& course);
+    HostLink(HostServices& services, LinkHost& host, EngineSession& session, const LinkStatus& linkStatus,
+             LinkCourse& course);
     ~HostLink();
     HostLink(const HostLink&) = delete;
     HostLink& operator=(const HostLink&) = delete;
@@ -214,6 +217,7 @@ private:
     void LearnSender(LinkSocket* socket, const SocketAddress& from);
     LinkSocket* OpenLinkSocket(const QHostAddress& local, const QHostAddress& destination, int* port, int step);
 
+    HostServices& services;
     LinkHost& host;
     EngineSession& session;
     const LinkStatus& linkStatus;

@@ -284,8 +284,8 @@ void HostLink::Relisten()
     // learning switched on would refuse every sender but the old one.
     if (session.engine)
         LiveLibSetParam(&session.engine, ParamSsrcFilter, 0);
-    host.LinkStartsEngine(EngineStartResetReceiver);
+    services.StartsEngine(EngineStartResetReceiver);
     course.LinkReported(LinkEvent::PeerGone);
     if (linkStatus.Transmitting())
-        host.LinkCallState(QString(""), CallIdle);
+        services.CallStateSaid(QString(""), CallIdle);
 }

@@ -46,10 +46,10 @@ constexpr int kPlayTimerMs = 50;
 
 } // namespace
 
-Player::Player(PlayerHost& playerHost, EngineSession& engineSession, const LinkStatus& linkStatus,
-               const std::atomic<int64_t>* lastInputMs, VideoRtpMeter* videoRtpMeter)
-    : host(playerHost), session(engineSession), link(linkStatus), playVideo(new PlayVideo(lastInputMs)),
-      videoMeter(videoRtpMeter)
+Player::Player(HostServices& hostServices, PlayerHost& playerHost, EngineSession& engineSession,
+               const LinkStatus& linkStatus, const std::atomic<int64_t>* lastInputMs, VideoRtpMeter* videoRtpMeter)
+    : services(hostServices), host(playerHost), session(engineSession), link(linkStatus),
+      playVideo(new PlayVideo(lastInputMs)), videoMeter(videoRtpMeter)
 {
     tickBeat.setObjectName(QStringLiteral("playHeartbeat"));
     QObject::connect(&tickBeat, &TimerThread::timeout, &tickBeat, [this] {
@@ -180,24 +180,24 @@ int Player::StartPlay(int startMs, int stopAfter)
         if (!session.engine)
             return 1;
         tickBeat.stop();
-        host.PlayerTimer(PlayTimerStop, 0);
+        services.TimerSaid(PlayTimerStop, 0);
         LiveLibSetPlaying(&session.engine, 0);
         UpdatePlayRemaining(-1);
         host.PlayerRedraw();
         if (!link.Transmitting() && link.State() == LiveLinkIdle) {
-            host.PlayerFreesMedia();
+            services.FreesMedia();
         }
         return 0;
     }
 
     if (playing.load()) {
         tickBeat.stop();
-        host.PlayerTimer(PlayTimerStop, 0);
+        services.TimerSaid(PlayTimerStop, 0);
     }
     playEnded.store(false);
     stopAfterItem = stopAfter;
     if (!session.engine)
-        host.PlayerStartsEngine();
+        services.StartsEngine(EngineStartMake);
     if (!session.engine)
         return 1;
     if (playIndex < 0 || playIndex >= playRequest.itemCount)
@@ -235,10 +235,10 @@ int Player::StartPlay(int startMs, int stopAfter)
     playStart.store(position);
     playRate.store(rate);
 
-    host.PlayerResetsAvTimes();
+    services.ResetsAvTimes();
     playing.store(true);
     tickBeat.start(kPlayTimerMs);
-    host.PlayerTimer(PlayTimerStart, kPlayTimerMs);
+    services.TimerSaid(PlayTimerStart, kPlayTimerMs);
     LiveLibSetPlaying(&session.engine, 1);
     if (playVideo)
         playVideo->Play(true, int(int64_t(position) * 1000 / rate));
@@ -290,7 +290,7 @@ void Player::StartVideoPlayback()
     const int index = playIndex >= 0 && playIndex < playRequest.itemCount ? playIndex : 0;
     if (!playVideo->Open(QString::fromLocal8Bit(playRequest.items[index].path)) || videoDecoder)
         return;
-    videoDecoder = new VideoDecoder(-1, PlaybackVideoOutput(host.PlayerSettingsStore()), nullptr,
+    videoDecoder = new VideoDecoder(-1, PlaybackVideoOutput(services.SettingsStore()), nullptr,
                                     QHostAddress(QHostAddress::AnyIPv4), videoMeter);
     int decodeDelayMs = 0;
     videoDecoder->Control(0, &decodeDelayMs);

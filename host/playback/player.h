@@ -7,7 +7,9 @@
 // and the play cursor, hands the loaded file to the editor, and plays the
 // companion video beside a recording. The host (CLiveLib) owns it and hands
 // its operations over to it. It reads the engine session and the link
-// state's view, and asks the rest of the host through its face (playerhost.h).
+// state's view, and asks the rest of the host through HostServices
+// (links/hostservices.h), what every part asks alike, and its own face
+// (playerhost.h).
 //
 // Threads:
 // - GUI thread: every operation unless said.
@@ -20,6 +22,7 @@
 // decoder are the GUI thread's.
 #pragma once
 #include "engine/files/renderer.h"
+#include "host/links/hostservices.h"
 #include "host/playback/playerhost.h"
 #include "host/heartbeat/timerthread.h"
 
@@ -45,7 +48,7 @@ public:
     // lastInputMs: the host's mark of the latest captured audio block, by
     // which the companion video keeps time. videoMeter: the one the video
     // decoder hosts it makes are handed (it outlives the player).
-    Player(PlayerHost& host, EngineSession& session, const LinkStatus& linkStatus,
+    Player(HostServices& services, PlayerHost& host, EngineSession& session, const LinkStatus& linkStatus,
            const std::atomic<int64_t>* lastInputMs, VideoRtpMeter* videoMeter);
     ~Player();
     Player(const Player&) = delete;
@@ -97,6 +100,7 @@ public:
     std::atomic<bool> playing{false};
 
 private:
+    HostServices& services;
     PlayerHost& host;
     EngineSession& session;
     const LinkStatus& link;

@@ -50,8 +50,8 @@ RecordFormat FormatFor(const EngineSettings& settings, const StationProfile& sta
 
 } // namespace
 
-HostRecorder::HostRecorder(RecorderHost& recorderHost, EngineSession& engineSession)
-    : host(recorderHost), session(engineSession)
+HostRecorder::HostRecorder(HostServices& hostServices, RecorderHost& recorderHost, EngineSession& engineSession)
+    : services(hostServices), host(recorderHost), session(engineSession)
 {
     flushBeat.setObjectName(QStringLiteral("recordHeartbeat"));
     QObject::connect(&flushBeat, &TimerThread::timeout, &flushBeat, [this] { Flush(); }, Qt::DirectConnection);
@@ -101,10 +101,10 @@ int HostRecorder::StartStopRecord(bool on)
             return RecordOk;
         const bool engineStarted = !session.engine;
         if (!session.engine)
-            host.RecorderStartsEngine();
+            services.StartsEngine(EngineStartMake);
         const EngineSettings& settings = session.settings;
         const StationProfile& station = settings.profile ? *settings.profile : session.stationProfile;
-        const RecordFormat format = FormatFor(settings, station, host.RecorderReturnStream(), host.RecorderSettingsStore());
+        const RecordFormat format = FormatFor(settings, station, host.RecorderReturnStream(), services.SettingsStore());
         host.RecorderVideoSends(StationVideoSizeWord(station) != 0);
         bool started;
         {
@@ -115,17 +115,17 @@ int HostRecorder::StartStopRecord(bool on)
             if (engineStarted)
                 host.RecorderFreesEngine();
             recordProblem = recorder->ErrorText();
-            host.RecorderStatus(recordProblem);
+            services.StatusSaid(recordProblem);
             return RecordCannotStart;
         }
         recordProblem.clear();
         recordDiskFullSaid.store(false, std::memory_order_relaxed);
         ResetRecordDisplay();
-        host.RecorderResetsAvTimes();
+        services.ResetsAvTimes();
         recording.store(true, std::memory_order_release);
         recordGate.Reopen(true);
         flushBeat.start(kRecordTimerMs);
-        host.RecorderTimer(RecordTimerStart, kRecordTimerMs);
+        services.TimerSaid(RecordTimerStart, kRecordTimerMs);
         return RecordOk;
     }
 
@@ -133,7 +133,7 @@ int HostRecorder::StartStopRecord(bool on)
     if (wasRecording)
         recordGate.Close(); // the audio thread has left Write, the heartbeat Flush
     flushBeat.stop();
-    host.RecorderTimer(RecordTimerStop, 0);
+    services.TimerSaid(RecordTimerStop, 0);
     // The engine goes only when nothing else needs it.
     host.RecorderFreesEngine();
     int kept;
@@ -152,7 +152,7 @@ int HostRecorder::StartStopRecord(bool on)
     }
     host.RecorderNumber(recordNumber);
     if (!recordProblem.isEmpty()) {
-        host.RecorderStatus(recordProblem);
+        services.StatusSaid(recordProblem);
         return RecordEndedWithProblems;
     }
     return RecordOk;

@@ -6,7 +6,8 @@
 // processed input block from the input slot and each encoded video unit
 // from the encoder's hook. The host (CLiveLib) owns it and hands its
 // operations over to it. It reads the engine session and asks the rest of
-// the host through its face (recorderhost.h).
+// the host through HostServices (links/hostservices.h), what every part asks
+// alike, and its own face (recorderhost.h).
 //
 // Threads:
 // - GUI thread: OpenRecorder, StartStopRecord, CloseRecorder and the
@@ -22,6 +23,7 @@
 // recorder's replacement. A recorder is replaced only while no recording
 // runs. `recording` and the time display are atomics.
 #pragma once
+#include "host/links/hostservices.h"
 #include "host/recording/recorderhost.h"
 #include "host/session/enginegate.h"
 #include "host/heartbeat/timerthread.h"
@@ -46,7 +48,7 @@ enum RecordResult : int32_t {
 
 class HostRecorder {
 public:
-    HostRecorder(RecorderHost& host, EngineSession& session);
+    HostRecorder(HostServices& services, RecorderHost& host, EngineSession& session);
     ~HostRecorder();
     HostRecorder(const HostRecorder&) = delete;
     HostRecorder& operator=(const HostRecorder&) = delete;
@@ -89,6 +91,7 @@ public:
 private:
     void ResetRecordDisplay();
 
+    HostServices& services;
     RecorderHost& host;
     EngineSession& session;
     // Changed only while not recording, under recordMutex.

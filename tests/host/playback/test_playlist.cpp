@@ -206,4 +206,28 @@ TEST_F(Playlist, NothingToPlayWithoutALoadedList)
     EXPECT_FALSE(Fields(host).playing.load());
 }
 
+// A play asks the host for the engine and the window's play timer; its stop
+// with no link or transmit gives back the timer, the devices and the engine.
+TEST_F(Playlist, APlayTakesTheEngineAndTheTimerAndItsStopGivesThemBack)
+{
+    CLiveLib host;
+    ASSERT_EQ(host.Playback().LoadPlayFile(Path("a.wav")), 0);
+    QSignalSpy timer(&host, &CLiveLib::StartStopTimer);
+    ASSERT_EQ(Fields(host).engine, nullptr);
+    ASSERT_EQ(host.Playback().StartPlay(0, 0), 0);
+    EXPECT_TRUE(Fields(host).playing.load());
+    EXPECT_NE(Fields(host).engine, nullptr);
+    ASSERT_EQ(timer.size(), 1);
+    EXPECT_EQ(timer.at(0).at(0).value<TimerRequest>(), PlayTimerStart);
+    EXPECT_GT(timer.at(0).at(1).toInt(), 0);
+
+    ASSERT_EQ(host.Playback().StartPlay(-2, 0), 0);
+    EXPECT_FALSE(Fields(host).playing.load());
+    ASSERT_EQ(timer.size(), 2);
+    EXPECT_EQ(timer.at(1).at(0).value<TimerRequest>(), PlayTimerStop);
+    EXPECT_EQ(timer.at(1).at(1).toInt(), 0);
+    EXPECT_FALSE(Fields(host).audioRunning.load());
+    EXPECT_EQ(Fields(host).engine, nullptr);
+}
+
 } // namespace

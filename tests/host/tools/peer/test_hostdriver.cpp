@@ -32,10 +32,13 @@ TEST(HostDriver, ListeningStudioAndReporterThroughStandardInput)
         reporter.Send("transmit on");
         ASSERT_TRUE(reporter.WaitForLine(QStringLiteral("transmit ok"))) << reporter.Lines().toStdString();
 
-        // The studio learns its sender from the first datagram.
+        // The studio learns its sender from the first datagram. The state is
+        // printed by the driver's poll, the call state when its queued signal
+        // arrives: either line may come first.
         ASSERT_TRUE(studio.WaitForLine(QStringLiteral("UpdateCall %1 127.0.0.1").arg(CallStreamAccepted)))
             << studio.Lines().toStdString();
-        ASSERT_TRUE(studio.WaitForLine(QStringLiteral("State %1").arg(LiveLinkLive))) << studio.Lines().toStdString();
+        ASSERT_TRUE(studio.WaitForLineSince(roundStart, QStringLiteral("State %1").arg(LiveLinkLive)))
+            << studio.Lines().toStdString();
         studio.Send("transmit on");
         ASSERT_TRUE(studio.WaitForLine(QStringLiteral("transmit ok"))) << studio.Lines().toStdString();
 
