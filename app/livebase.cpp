@@ -54,7 +54,8 @@ QTimer* LevelPopupTimer = nullptr;
 } // namespace
 
 LiveBase::LiveBase(CLiveLib& liveHost, QSettings& settings, QWidget* parent)
-    : QWidget(parent), parentWindow(parent), host(liveHost), settingsStore(settings)
+    : QWidget(parent), parentWindow(parent), host(liveHost), call(liveHost.Call()), link(liveHost.Links()),
+      player(liveHost.Playback()), recorder(liveHost.Recorder()), settingsStore(settings)
 {
     setObjectName(QStringLiteral("LiveWindow"));
     micPopup = new MicPopup(this, host, settingsStore);
@@ -63,7 +64,7 @@ LiveBase::LiveBase(CLiveLib& liveHost, QSettings& settings, QWidget* parent)
     micImageBase = QStringLiteral("MicButton");
     InitTimers();
     // The host runs transmit and the link's poll, and shows each step here.
-    host.Call().SetWindow(this);
+    call.SetWindow(this);
 }
 
 LiveBase::~LiveBase()
@@ -81,15 +82,15 @@ void LiveBase::EndSession()
     const bool wasBlocked = host.blockSignals(true);
     host.disconnect(this);
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-    host.Call().SetWindow(nullptr);
-    host.Call().StopPoll();
+    call.SetWindow(nullptr);
+    call.StopPoll();
     delete clockTimer.data();
     // Playback goes too: a player left running would keep the audio devices
     // (and their loop) for the host's own end, after the windows are gone.
     if (stateFlags & LivePlaying)
-        host.StartPlay(-2, 0);
-    host.SetMicOn(false);
-    host.Call().DropLink();
+        player.StartPlay(-2, 0);
+    call.SetMicOn(false);
+    call.DropLink();
     host.blockSignals(wasBlocked);
 }
 
@@ -179,7 +180,7 @@ void LiveBase::applicationStateChanged(Qt::ApplicationState) {}
 void LiveBase::NewPlayName(QString filename)
 {
     if (!filename.isEmpty()) {
-        if (host.LoadPlayFile(filename) == 0) {
+        if (player.LoadPlayFile(filename) == 0) {
             SetPlayName(PlayDisplayName());
             StoreSetting(&settingsStore, Row(FileKey::Play), filename);
             redrawPlay();
@@ -188,7 +189,7 @@ void LiveBase::NewPlayName(QString filename)
             UpdateDisplay();
             return;
         }
-        host.LoadPlayFile(QString());
+        player.LoadPlayFile(QString());
         SetPlayName(QStringLiteral("Play from... press me"));
         StoreSetting(&settingsStore, Row(FileKey::Play), QString());
         redrawPlay();
@@ -209,14 +210,14 @@ void LiveBase::NewPlayName(QString filename)
         }
         return;
     }
-    if (host.LoadPlayFile(QString()) != 0) {
+    if (player.LoadPlayFile(QString()) != 0) {
         Q_EMIT UpdateUploadFile(QString());
         SetPlayName(tr("Play from... press me"));
         StoreSetting(&settingsStore, Row(FileKey::Play), QString());
         redrawPlay();
     } else {
         SetPlayName(PlayDisplayName());
-        Q_EMIT UpdateUploadFile(host.PlayFile());
+        Q_EMIT UpdateUploadFile(player.PlayFile());
     }
     redrawPlay();
     UpdateDisplay();
@@ -225,15 +226,15 @@ void LiveBase::NewPlayName(QString filename)
 void LiveBase::PlayListFileNrUpdated(int)
 {
     SetPlayName(PlayDisplayName());
-    StoreSetting(&settingsStore, Row(FileKey::Play), host.PlayFile());
+    StoreSetting(&settingsStore, Row(FileKey::Play), player.PlayFile());
     redrawPlay();
-    Q_EMIT UpdateUploadFile(host.PlayFile());
+    Q_EMIT UpdateUploadFile(player.PlayFile());
 }
 
 QString LiveBase::PlayDisplayName() const
 {
-    const QString base = QFileInfo(host.PlayFile()).baseName();
-    const PlaylistItem* item = host.PlayingListItem();
+    const QString base = QFileInfo(player.PlayFile()).baseName();
+    const PlaylistItem* item = player.PlayingListItem();
     if (!item)
         return base;
     QString itemName = QString::fromUtf16(item->friendlyName);
@@ -244,14 +245,14 @@ QString LiveBase::PlayDisplayName() const
 
 QString LiveBase::RecordDisplayName() const
 {
-    QString text = host.RecordTemplate();
+    QString text = recorder.RecordTemplate();
     text.replace(QLatin1String("%s_"), QLatin1String("(..) "));
     text.replace(QLatin1String("%n_"), QLatin1String("(%n) "));
     text.replace(QLatin1String("_%s"), QLatin1String(" (..)"));
     text.replace(QLatin1String("_%n"), QLatin1String(" (%n)"));
-    text.replace(QLatin1String("%n"), QStringLiteral("%1").arg(host.RecordNumber(), 3, 10, QLatin1Char('0')));
-    text.replace(QLatin1String("%b"), host.RecordBaseName());
-    text.replace(QLatin1String("%i"), host.RecordBaseName());
+    text.replace(QLatin1String("%n"), QStringLiteral("%1").arg(recorder.RecordNumber(), 3, 10, QLatin1Char('0')));
+    text.replace(QLatin1String("%b"), recorder.RecordBaseName());
+    text.replace(QLatin1String("%i"), recorder.RecordBaseName());
     return text;
 }
 
@@ -259,9 +260,9 @@ void LiveBase::NewRecordName(QString name, QString)
 {
     delete nameDialog.data();
     nameDialog = nullptr;
-    if (name.isEmpty() || (name == host.RecordBaseName() && recordFolder == host.RecordFolder()))
+    if (name.isEmpty() || (name == recorder.RecordBaseName() && recordFolder == recorder.RecordFolder()))
         return;
-    if (host.OpenRecorder(recordFolder, name, -1, QString::fromLatin1(kRecordTemplate)) != 0) {
+    if (recorder.OpenRecorder(recordFolder, name, -1, QString::fromLatin1(kRecordTemplate)) != 0) {
         QMessageBox box(QMessageBox::Critical, tr("Error"),
                         tr("Error\nA file for recording can not be created at this location:\n") + recordFolder +
                             QLatin1Char('/') + name + tr("\nPlease create new recordings in your Music folder."));
@@ -271,7 +272,7 @@ void LiveBase::NewRecordName(QString name, QString)
     }
     SetRecordName(RecordDisplayName());
     StoreSetting(&settingsStore, Row(FileKey::Record), name);
-    StoreSetting(&settingsStore, Row(FileKey::RecordNr), host.RecordNumber());
+    StoreSetting(&settingsStore, Row(FileKey::RecordNr), recorder.RecordNumber());
     NewPlayName(QString());
 }
 
@@ -283,7 +284,7 @@ void LiveBase::RecordFileIncremented(int i)
     if (!playName.isEmpty()) {
         SetPlayName(playName);
         redrawPlay();
-        StoreSetting(&settingsStore, Row(FileKey::Play), host.PlayFile());
+        StoreSetting(&settingsStore, Row(FileKey::Play), player.PlayFile());
     }
 }
 
@@ -295,17 +296,17 @@ void LiveBase::SetRecordFolder(QString folder)
     recordFolder = folder;
     if (!folder.isEmpty() && !QDir(folder).exists())
         QDir().mkpath(folder);
-    if (host.RecordBaseName().isEmpty() || oldFolder.isEmpty())
+    if (recorder.RecordBaseName().isEmpty() || oldFolder.isEmpty())
         return;
     const QString name = StoredSetting(&settingsStore, Row(FileKey::Record)).toString();
-    host.OpenRecorder(folder, name, -1, QString::fromLatin1(kRecordTemplate));
+    recorder.OpenRecorder(folder, name, -1, QString::fromLatin1(kRecordTemplate));
     SetRecordName(RecordDisplayName());
-    StoreSetting(&settingsStore, Row(FileKey::RecordNr), host.RecordNumber());
+    StoreSetting(&settingsStore, Row(FileKey::RecordNr), recorder.RecordNumber());
     NewPlayName(QString());
     Q_EMIT UpdateUploadFile(QString());
     SetPlayName(tr("Play from... press me"));
     StoreSetting(&settingsStore, Row(FileKey::Play), QString());
-    host.ForgetPlayFile();
+    player.ForgetPlayFile();
     redrawPlay();
 }
 
@@ -342,7 +343,7 @@ void LiveBase::OnAudioError(LostAudioDevice device)
 {
     // The device is gone: the Button Guard has nothing to ask.
     const QScopedValueRollback<bool> noGuard(buttonGuard, false);
-    if (device == LostAudioInput && host.Transmitting()) {
+    if (device == LostAudioInput && call.Status().Transmitting()) {
         StartStopMic(false);
         QMessageBox box(QMessageBox::Warning, tr("Audio Disconnected"),
                         tr("The used audio input device is disconnected"));
@@ -471,16 +472,16 @@ void LiveBase::ShowLevelPopup(QAbstractSlider* slider, QLabel* label, double db)
 
 void LiveBase::clibTimer()
 {
-    host.Poll();
+    call.Poll();
 }
 
 void LiveBase::StartStopLibTimer(int n)
 {
     if (n < 1) {
-        host.Call().StopPoll();
+        call.StopPoll();
         return;
     }
-    host.Call().StartPoll(n);
+    call.StartPoll(n);
 }
 
 void LiveBase::resizeEvent(QResizeEvent* event)

@@ -7,11 +7,15 @@
 // need the panel's controls are pure; LiveWindow gives them their bodies.
 // Page 0 of the main window's stack.
 //
-// The main window hands it the engine host, which outlives it. The host's
-// call control runs transmit and the link's poll (host/call/callcontrol.h);
-// the panel presses and shows each step (TransmitWindow, which LiveWindow
-// implements). The host runs its play and record heartbeats itself; the
-// panel shows what they bring.
+// The main window hands it the engine host, which outlives it; the panel
+// takes from it the faces of the parts it drives and calls them directly:
+// the call control runs transmit and the link's poll
+// (host/call/callcontrol.h; the panel presses and shows each step,
+// TransmitWindow, which LiveWindow implements), the player plays, the
+// recorder records (each runs its heartbeat itself; the panel shows what
+// they bring), and the link part says whether a relay station lacks its
+// account. Of the host itself it sets and reads the gains and mutes, hears
+// its signals and asks whether a live stream runs.
 //
 // Threads: GUI thread.
 #pragma once
@@ -27,8 +31,12 @@
 #include <QWidget>
 
 class CLiveLib;
+class CallControl;
 class ChooseName;
+class HostLink;
+class HostRecorder;
 class MicPopup;
+class Player;
 class QAbstractButton;
 class QAbstractSlider;
 class QLabel;
@@ -114,11 +122,9 @@ Q_SIGNALS:
     // The reporter asks to edit the current station (its address is missing).
     void EditCurrentStation();
     void AudioEditor();
-    void ShowAFTUpload();
-    void ShowFTPUpload();
-    void ShowDIRAUpload();
-    void ShowFTUpload();
-    void ShowSTORYUpload();
+    // Asks for the listed upload service of that name (stations/uploadservices.h)
+    // on the playing file.
+    void ShowUpload(QString service);
     void SettingsClicked(QRect r);
     void UpdateUploadFile(QString file);
     void UpdateLastUsed();
@@ -197,8 +203,13 @@ protected:
     // false when the panel went away in the meantime.
     void LetEventsRun(int ms);
 
-    // The engine host the panel drives (not owned).
+    // The engine host the panel drives (not owned), and its parts the panel
+    // drives and shows.
     CLiveLib& host;
+    CallControl& call;
+    HostLink& link;
+    Player& player;
+    HostRecorder& recorder;
     // The program's settings store, handed down by whoever made the panel.
     QSettings& settingsStore;
 

@@ -156,7 +156,7 @@ bool LiveWindow::ConfirmStop()
 
 void LiveWindow::UpdateDisplay()
 {
-    const bool list = host.PlayItemCount() > 1;
+    const bool list = player.PlayItemCount() > 1;
     const bool playingBit = stateFlags & LivePlaying;
     ui->DisplayPlay->setStyleSheet(ButtonImage(list ? (playingBit ? "DisplayPlaylist" : "DisplayPlaylistOff")
                                                     : (playingBit ? "DisplayPlay" : "DisplayPlayOff")));
@@ -164,7 +164,7 @@ void LiveWindow::UpdateDisplay()
     ui->DisplayRecord->setStyleSheet(ButtonImage(recordOn ? "DisplayRecord" : "DisplayRecordOff"));
     // The antenna lights only on air: not while a call is tried.
     const bool antenna = (stateFlags & LiveConnected) && (stateFlags & (LivePlaying | LiveTransmitting)) &&
-                         !host.Call().CallBeingTried();
+                         !call.CallBeingTried();
     ui->DisplayAntenna->setStyleSheet(ButtonImage(antenna ? "DisplayAntennaFull" : "DisplayAntennaOff"));
     const int blocking = relayStation ? (LivePlaying | LiveTransmitting) : (LivePlaying | LiveConnected | LiveTransmitting);
     ui->About->setEnabled(!(stateFlags & blocking));
@@ -251,7 +251,7 @@ void LiveWindow::PlayFileClicked()
 {
     if (stateFlags & LivePlaying)
         return;
-    QString folder = host.PlayFile();
+    QString folder = player.PlayFile();
     folder = folder.left(std::max(0, int(folder.lastIndexOf(QLatin1Char('/')))));
     const QString name = QFileDialog::getOpenFileName(
         this, tr("Open file for playing"), folder,
@@ -264,7 +264,7 @@ void LiveWindow::RecordFileClicked()
     if (stateFlags & LiveRecording)
         return;
     delete nameDialog.data();
-    nameDialog = new ChooseName(parentWindow, settingsStore, host.RecordBaseName(), QString());
+    nameDialog = new ChooseName(parentWindow, settingsStore, recorder.RecordBaseName(), QString());
     nameDialog->SetLabel(tr("Choose a name for your new recordings."));
     connect(nameDialog.data(), &ChooseName::newText, this, &LiveBase::NewRecordName, Qt::QueuedConnection);
     nameDialog->show();
@@ -292,14 +292,14 @@ bool LiveWindow::on_MicAndCue(bool on)
     // place a call for it.
     const QScopedValueRollback<bool> cueTest(cueTesting, on);
     if (on && relayStation)
-        host.SetCueMode(true);
+        call.SetCueMode(true);
     ui->HeadPhoneButton->setChecked(true);
     Wait(kCueTestMs);
     ui->MicButton->setChecked(on);
     if (on && !(stateFlags & LiveTransmitting))
         return false;
     if (!on && relayStation)
-        host.SetCueMode(false);
+        call.SetCueMode(false);
     on_Cue(on);
     ui->HeadPhoneButton->setChecked(false);
     const bool cue = MicPopup::CueOn(host.CueGainDb());
@@ -344,19 +344,19 @@ void LiveWindow::on_ConnectButton_toggled(bool checked)
 {
     if (!checked) {
         // The host asks the Button Guard (LinkMayEnd); a "no" keeps the link.
-        if (!host.Call().EndLink()) {
+        if (!call.EndLink()) {
             const bool wasBlocked = ui->ConnectButton->blockSignals(true);
             ui->ConnectButton->setChecked(true);
             ui->ConnectButton->blockSignals(wasBlocked);
         }
         return;
     }
-    ShowConnectAnswer(host.Call().ConnectLink());
+    ShowConnectAnswer(call.ConnectLink());
 }
 
 void LiveWindow::ShowConnectAnswer(const QString& result)
 {
-    if (!result.isEmpty() && relayStation && host.RelayAccountMissing()) {
+    if (!result.isEmpty() && relayStation && link.RelayAccountMissing()) {
         // The always-connected relay station connects by itself, at start-up
         // too: without an account it stays off quietly, and the transmit
         // button says why. Unchecked, the button takes down what the connect
@@ -470,15 +470,15 @@ void LiveWindow::on_MicButton_toggled(bool checked)
         ShowWorking(ui->MicButton, micImageBase + QLatin1String("Trying"), kWorkingImageMs);
         // The microphone goes off, then (unless the station keeps its link)
         // the link: the host shows both here (MicSwitched, LinkEnded).
-        host.Call().Transmit(false);
+        call.Transmit(false);
         ForgetCallNotices();
         SetStationName(stationName);
         return;
     }
     ShowWorking(ui->MicButton, micImageBase + QLatin1String("Trying"), kWorkingImageMs);
-    const bool linkWasIdle = host.LinkState() == LiveLinkIdle;
+    const bool linkWasIdle = call.Status().State() == LiveLinkIdle;
     // The microphone, then the link: the cue test listens without a link.
-    const TransmitAnswer answer = host.Call().Transmit(true, !cueTesting);
+    const TransmitAnswer answer = call.Transmit(true, !cueTesting);
     const MicResult& result = answer.mic;
     if (result.answer != MicAnswer::Done) {
         Wait(kReleaseMs);
@@ -514,7 +514,7 @@ void LiveWindow::on_MicButton_toggled(bool checked)
     UpdateDisplay();
     // The call states the press queued may have come inside it (a question
     // runs the event loop): the button shows where the link stands now.
-    if (host.Call().CallBeingTried())
+    if (call.CallBeingTried())
         ShowCallTried();
     else if (stateFlags & LiveTransmitting)
         ShowOnAir();
@@ -534,7 +534,7 @@ void LiveWindow::on_PlayButton_toggled(bool checked)
         return;
     }
     ShowWorking(ui->PlayButton, QStringLiteral("PlayButtonStopTrying"), kWorkingImageMs);
-    host.StartPlay(-2, 0);
+    player.StartPlay(-2, 0);
     ui->PlayButton->setStyleSheet(ButtonImage(QStringLiteral("PlayButtonOff")));
     stateFlags &= ~LivePlaying;
     UpdateDisplay();
@@ -543,7 +543,7 @@ void LiveWindow::on_PlayButton_toggled(bool checked)
 
 void LiveWindow::StartPlay(qlonglong ms)
 {
-    if (host.StartPlay(int(ms), 0) == 0) {
+    if (player.StartPlay(int(ms), 0) == 0) {
         ui->PlayButton->setStyleSheet(ButtonImage(QStringLiteral("PlayButtonStop")));
         stateFlags |= LivePlaying;
     } else {
@@ -554,7 +554,7 @@ void LiveWindow::StartPlay(qlonglong ms)
 
 void LiveWindow::StartEditPlay(qlonglong ms)
 {
-    if (host.StartPlay(int(ms), 1) == 0) {
+    if (player.StartPlay(int(ms), 1) == 0) {
         ui->PlayButton->setStyleSheet(ButtonImage(QStringLiteral("PlayButtonStop")));
         stateFlags |= LivePlaying;
     } else {
@@ -570,7 +570,7 @@ void LiveWindow::StopPlay()
         return;
     }
     ShowWorking(ui->PlayButton, QStringLiteral("PlayButtonStopTrying"), kWorkingImageMs);
-    host.StartPlay(-2, 0);
+    player.StartPlay(-2, 0);
     ui->PlayButton->setStyleSheet(ButtonImage(QStringLiteral("PlayButtonOff")));
     stateFlags &= ~LivePlaying;
     UpdateDisplay();
@@ -581,8 +581,8 @@ void LiveWindow::on_RecordButton_toggled(bool checked)
 {
     if (checked) {
         ShowWorking(ui->RecordButton, QStringLiteral("RecordButtonTrying"), kWorkingImageMs);
-        if (host.StartStopRecord(true) != RecordOk) {
-            const QString problem = host.RecordProblem();
+        if (recorder.StartStopRecord(true) != RecordOk) {
+            const QString problem = recorder.RecordProblem();
             ui->RecordButton->setChecked(false);
             // A recording that cannot start says why (the unchecked branch
             // above reports only the end of a recording).
@@ -598,11 +598,11 @@ void LiveWindow::on_RecordButton_toggled(bool checked)
         }
     } else {
         const bool wasRecording = stateFlags & LiveRecording;
-        const int result = host.StartStopRecord(false);
+        const int result = recorder.StartStopRecord(false);
         ui->RecordButton->setStyleSheet(ButtonImage(QStringLiteral("RecordButtonOff")));
         stateFlags &= ~LiveRecording;
-        if (wasRecording && result == RecordEndedWithProblems && !host.RecordProblem().isEmpty()) {
-            QMessageBox box(QMessageBox::Warning, tr("Recording error"), host.RecordProblem());
+        if (wasRecording && result == RecordEndedWithProblems && !recorder.RecordProblem().isEmpty()) {
+            QMessageBox box(QMessageBox::Warning, tr("Recording error"), recorder.RecordProblem());
             box.setTextFormat(Qt::PlainText);
             PrepareMessageBox(&box);
             RunMessageBox(&box);
@@ -625,18 +625,18 @@ void LiveWindow::on_Station_clicked()
 
 void LiveWindow::redrawPlay()
 {
-    if (host.PlayItemCount() == 0)
+    if (player.PlayItemCount() == 0)
         ui->playcounter->setText(QString());
     else
-        ui->playcounter->setText(PlayTime(host.PlayRemainingMinutes(), host.PlayRemainingSeconds()));
+        ui->playcounter->setText(PlayTime(player.PlayRemainingMinutes(), player.PlayRemainingSeconds()));
 }
 
 void LiveWindow::redrawRecord()
 {
-    if (!host.Recording())
+    if (!recorder.recording.load())
         ui->recordcounter->setText(QStringLiteral("0:00"));
     else
-        ui->recordcounter->setText(PlayTime(host.RecordMinutes(), host.RecordSeconds()));
+        ui->recordcounter->setText(PlayTime(recorder.RecordMinutes(), recorder.RecordSeconds()));
 }
 
 void LiveWindow::RecordFileIncremented(int i)

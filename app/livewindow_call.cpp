@@ -51,7 +51,7 @@ void LiveWindow::UpdateCall(QString callername, CallState state)
     case CallTransmitting:
         // Said at the press of a SIP station too, before its call is placed:
         // on air only once the call is up.
-        if (host.Call().CallBeingTried()) {
+        if (call.CallBeingTried()) {
             ShowCallTried();
             break;
         }
@@ -66,7 +66,7 @@ void LiveWindow::UpdateCall(QString callername, CallState state)
         break;
     case CallPlaced:
     case CallCalling:
-        if (host.Call().CallBeingTried())
+        if (call.CallBeingTried())
             ShowCallTried();
         break;
     case CallCheckConnect:
@@ -134,7 +134,7 @@ void LiveWindow::ShowCallTried()
     // the call is tried: nothing goes on air yet.
     ui->MicButton->setStyleSheet(ButtonImage(micImageBase + QLatin1String("Trying")));
     ui->DisplayAntenna->setStyleSheet(ButtonImage(QStringLiteral("DisplayAntennaOff")));
-    SetStationName((host.LinkState() == LiveLinkRinging ? tr("Answering %1...") : tr("Calling %1...")).arg(stationName));
+    SetStationName((call.Status().State() == LiveLinkRinging ? tr("Answering %1...") : tr("Calling %1...")).arg(stationName));
     callTriedShown = true;
 }
 

@@ -24,7 +24,7 @@
 #include "stations/swupdate.h"
 #include "stations/uploadservices.h"
 #include "ui_mainwindow.h"
-#include "upload/upload.h"
+#include "upload/uploadwindow.h"
 #include "video/choosevideoio.h"
 #include "video/previewwindow.h"
 #include "video/showviewfinder.h"
@@ -57,36 +57,6 @@ const char kWindowTitle[] = "ZUVO LIVE SE";
 const char kProxyQueryAddress[] = "http://www.morvansquellith.com/";
 // The shared arrow-key shortcuts of the live panel (Up, Down, Left, Right).
 QShortcut* LiveShortcuts[4] = {nullptr, nullptr, nullptr, nullptr};
-
-// What the main window wires for each upload service: its Tools entry and
-// the live panel's request reach the service's Show slot; the editor's
-// request (where the editor offers the service) its Open slot.
-struct UploadWiring {
-    const char* service; // the UploadService's name
-    void (LiveBase::*panelRequest)();
-    void (MainWindow::*show)();
-    void (Edit::*editorRequest)(QString, int); // null: the editor does not offer it
-    void (MainWindow::*open)(QString, int);
-};
-const UploadWiring kUploadWiring[] = {
-    {"FTP", &LiveBase::ShowFTPUpload, &MainWindow::ShowFTP, &Edit::OpenFTP, &MainWindow::OpenFTP},
-    {"AFT", &LiveBase::ShowAFTUpload, &MainWindow::ShowAFT, &Edit::OpenAFT, &MainWindow::OpenAFT},
-    {"DIRA", &LiveBase::ShowDIRAUpload, &MainWindow::ShowDIRA, &Edit::OpenDIRA, &MainWindow::OpenDIRA},
-    {"FT", &LiveBase::ShowFTUpload, &MainWindow::ShowFT, nullptr, nullptr},
-    {"STORY", &LiveBase::ShowSTORYUpload, &MainWindow::ShowSTORY, nullptr, nullptr},
-};
-static_assert(std::size(kUploadWiring) == std::size(kUploadServices), "one wiring row per upload service");
-
-const UploadWiring& WiringOf(const UploadService& service)
-{
-    for (const UploadWiring& row : kUploadWiring)
-        if (qstrcmp(row.service, service.name) == 0)
-            return row;
-    // Every listed service has its row (the tests walk the list); an unknown
-    // one is wired as none.
-    static const UploadWiring kNone{nullptr, nullptr, nullptr, nullptr, nullptr};
-    return kNone;
-}
 
 QString ObjectLabel(const QObject* object)
 {
@@ -204,8 +174,10 @@ void MainWindow::MakeFormAndMenus()
     Wire(ui->actionAdd_Station, &QAction::triggered, this, &MainWindow::AddStation);
     Wire(ui->actionExit, &QAction::triggered, this, &MainWindow::close);
     Wire(ui->actionAudio_Editor, &QAction::triggered, this, &MainWindow::AddEditor);
-    for (const UploadService& service : kUploadServices)
-        Wire(ToolsAction(service), &QAction::triggered, this, WiringOf(service).show);
+    for (const UploadService& service : kUploadServices) {
+        const QString name = QLatin1String(service.name);
+        Wire(ToolsAction(service), &QAction::triggered, this, [this, name] { ShowUpload(name); });
+    }
     Wire(ui->actionSelect_a_station, &QAction::triggered, this, &MainWindow::ChooseStations);
     Wire(ui->actionSelect_audio_I_O, &QAction::triggered, this, &MainWindow::SelectAudioIO);
     Wire(ui->actionSelect_video_I_O, &QAction::triggered, this, &MainWindow::SelectVideoIO);
@@ -338,11 +310,8 @@ MainWindow::~MainWindow()
         liveWindow->EndSession();
     // Windows that may still write settings (their rectangles, above all)
     // go before the settings store.
-    delete ftpUpload;
-    delete aftUpload;
-    delete diraUpload;
-    delete ftUpload;
-    delete storyUpload;
+    qDeleteAll(uploadWindows);
+    uploadWindows.clear();
     ReleaseEditorPreview();
     delete editor;
     delete updateWindow;
@@ -414,8 +383,7 @@ void MainWindow::CreateLiveWindow()
     Wire(live, &LiveBase::ChooseStations, this, &MainWindow::ChooseStations);
     Wire(live, &LiveBase::EditCurrentStation, this, &MainWindow::EditCurrentStation);
     Wire(live, &LiveBase::AudioEditor, this, &MainWindow::AddEditor);
-    for (const UploadService& service : kUploadServices)
-        Wire(live, WiringOf(service).panelRequest, this, WiringOf(service).show);
+    Wire(live, &LiveBase::ShowUpload, this, &MainWindow::ShowUpload);
     Wire(live, &LiveBase::ActivateMainWindow, this, &MainWindow::ActivateMainWindow);
     Wire(live, &LiveBase::SettingsClicked, this, &MainWindow::SettingsClicked);
     Wire(live, &LiveBase::CheckStationPinCode, this, &MainWindow::CheckStationPinCode, Qt::QueuedConnection);
@@ -443,8 +411,8 @@ void MainWindow::CreateLiveWindow()
     }
 
     Wire(audioChooser, &chooseaudioio::live_cue, live, &LiveBase::on_MicAndCue, Qt::DirectConnection);
-    if (ftpUpload)
-        Wire(live, &LiveBase::UpdateUploadFile, ftpUpload, &Upload::init);
+    for (UploadWindow* window : qAsConst(uploadWindows))
+        Wire(live, &LiveBase::UpdateUploadFile, window, &UploadWindow::init);
     if (askToCall)
         Wire(askToCall, &asktocall::Call, live, &LiveBase::StartStopMicConnect);
     if (editor) {
@@ -467,7 +435,7 @@ void MainWindow::CreateLiveWindow()
     stationList->SelectStation(stationList->currentPhonebook, stationList->currentStation);
     // Said at start rather than first at the press: a missing sound server
     // is no problem of the station's sample rate.
-    live->ShowAudioAbsence(host_->AudioAbsence());
+    live->ShowAudioAbsence(host_->Audio().AbsenceText());
 
     stack->insertWidget(0, live);
     stack->setCurrentIndex(0);
@@ -479,7 +447,7 @@ void MainWindow::ApplyOptions()
     host_->SetRecordingOptions(options->returnStreamRecording, options->autoLoadRecording);
     host_->SetDefaultUser(options->defaultUser, options->defaultPassword, options->sipDisplayName);
     host_->SetRelayUser(options->relayUser, options->relayPassword, options->relayDisplayName);
-    host_->SelectInterface(options->nic);
+    host_->Links().SelectInterface(options->nic);
     host_->SetXTalkCompensation(options->xTalkCompensation);
     host_->SetCallForward(options->autoCallForward, options->cfNumber, options->cfNumberOff);
     host_->SetNetworkOptions(options->rtpPort, options->defaultSipServer, options->enableIPv6, options->sipDscp,
@@ -525,8 +493,8 @@ void MainWindow::ApplyOptions()
         audioChooser->Retranslate();
     if (editor)
         editor->Retranslate();
-    if (ftpUpload)
-        ftpUpload->Retranslate();
+    for (UploadWindow* window : qAsConst(uploadWindows))
+        window->Retranslate();
 }
 
 int TranslationLanguage(const QLocale& system)
@@ -724,9 +692,7 @@ void MainWindow::AddEditor()
     Wire(liveWindow, &LiveBase::DisableEditWindow, editor, &Edit::DisableEditWindow);
     Wire(editor, &Edit::NewPlaylistStart, host_, &CLiveLib::NewPlaylistStart, Qt::DirectConnection);
     Wire(editor, &Edit::NewPlayFile, liveWindow, &LiveBase::NewPlayName, Qt::QueuedConnection);
-    for (const UploadService& service : kUploadServices)
-        if (service.editorButton)
-            Wire(editor, WiringOf(service).editorRequest, this, WiringOf(service).open);
+    Wire(editor, &Edit::OpenUpload, this, &MainWindow::OpenUpload);
     Wire(host_, &CLiveLib::newPlayingSample, editor, &Edit::newPlayingSample);
     Wire(editor, &Edit::ChooseNewFile, this, &MainWindow::FileForPlaying);
     Wire(editor, &Edit::ChooseFile, this, &MainWindow::ChooseFile);
@@ -741,7 +707,7 @@ void MainWindow::AddEditor()
         };
     }
     editor->SetBrowsePath(options->defaultRecordingFolder);
-    editor->newfileselected(host_->PlayFile(), host_->PlayIndex());
+    editor->newfileselected(host_->Playback().PlayFile(), host_->Playback().PlayIndex());
     // The window's events run while the editor reads its file: it may have
     // been closed meanwhile.
     if (!editor)

@@ -10,6 +10,7 @@
 #include "engine/phonebook/stationprofile.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMetaMethod>
@@ -35,7 +36,7 @@ class QShortcut;
 class QStackedWidget;
 class QTranslator;
 class ShowViewFinder;
-class Upload;
+class UploadWindow;
 struct UploadService;
 class about;
 class addstation;
@@ -136,11 +137,8 @@ public:
     swupdate* updateWindow = nullptr;
     Edit* editor = nullptr;
     QWidget* fileChooser = nullptr;
-    Upload* ftpUpload = nullptr;
-    QWidget* aftUpload = nullptr;
-    QWidget* diraUpload = nullptr;
-    QWidget* ftUpload = nullptr;
-    QWidget* storyUpload = nullptr;
+    // The upload services' windows made so far, by the service's name.
+    QHash<QString, UploadWindow*> uploadWindows;
     QLocalServer* localServer = nullptr;
     asktocall* askToCall = nullptr;
     int language = 31;
@@ -187,11 +185,8 @@ public Q_SLOTS:
     void HideChooseStation();
     void HideChooseURL();
     void HideEditor();
-    void HideFTPUpload();
-    void HideAFTUpload();
-    void HideDIRAUpload();
-    void HideFTUpload();
-    void HideSTORYUpload();
+    // Hides the upload window that asks it.
+    void HideUploadWindow();
     void OnLiveWindowShown();
     void ShowOptions(int tab);
     void ShowOptions();
@@ -206,16 +201,11 @@ public Q_SLOTS:
     void EditPlay(qlonglong ms);
     void EditStop();
     void NewPlayFile(QString Path);
-    void OpenFTP(QString file, int update);
-    void OpenAFT(QString file, int update);
-    void OpenDIRA(QString file, int update);
-    void OpenFT(QString file, bool init);
-    void OpenSTORY(QString file, bool init);
-    void ShowFTP();
-    void ShowAFT();
-    void ShowFT();
-    void ShowDIRA();
-    void ShowSTORY();
+    // The listed upload service of that name: its window made when needed,
+    // given file and shown (update 0), or only given file if it is made.
+    void OpenUpload(QString service, QString file, int update);
+    // Opens the service on the playing file while its switch is on.
+    void ShowUpload(QString service);
     void receiveICPMessage();
     bool CheckCommandLine(QByteArray message);
     void AskToCall(QString name);

@@ -23,8 +23,9 @@
 #include "stations/options.h"
 #include "stations/provisioningrequester.h"
 #include "stations/swupdate.h"
+#include "stations/uploadservices.h"
 #include "ui_mainwindow.h"
-#include "upload/upload.h"
+#include "upload/uploadwindow.h"
 #include "video/choosevideoio.h"
 #include "video/previewwindow.h"
 #include "video/showviewfinder.h"
@@ -179,29 +180,9 @@ void HideThenReturn(QWidget* window, Edit* editor, MainWindow* main)
 }
 } // namespace
 
-void MainWindow::HideFTPUpload()
+void MainWindow::HideUploadWindow()
 {
-    HideThenReturn(ftpUpload, editor, this);
-}
-
-void MainWindow::HideAFTUpload()
-{
-    HideThenReturn(aftUpload, editor, this);
-}
-
-void MainWindow::HideDIRAUpload()
-{
-    HideThenReturn(diraUpload, editor, this);
-}
-
-void MainWindow::HideFTUpload()
-{
-    HideThenReturn(ftUpload, editor, this);
-}
-
-void MainWindow::HideSTORYUpload()
-{
-    HideThenReturn(storyUpload, editor, this);
+    HideThenReturn(qobject_cast<QWidget*>(sender()), editor, this);
 }
 
 void MainWindow::HideChooseFile()
@@ -359,39 +340,39 @@ void MainWindow::PhonebookFromInternetOk()
     RunMessageBox(&box);
 }
 
-void MainWindow::OpenFTP(QString file, int update)
+void MainWindow::OpenUpload(QString service, QString file, int update)
 {
+    const UploadService* row = FindUploadService(service);
+    if (!row)
+        return;
+    UploadWindow* window = uploadWindows.value(service);
     if (update != 0) {
-        if (ftpUpload)
-            ftpUpload->init(file);
+        if (window)
+            window->init(file);
         return;
     }
-    if (!ftpUpload) {
-        ftpUpload = new Upload(settingsStore, this);
-        Wire(ftpUpload, &Upload::hideme, this, &MainWindow::HideFTPUpload, Qt::QueuedConnection);
-        Wire(ftpUpload, &Upload::GetUploadCredentials, options, &Options::GetFTPUploadCredentials,
-             Qt::DirectConnection);
-        Wire(liveWindow, &LiveBase::UpdateUploadFile, ftpUpload, &Upload::init);
+    if (!window) {
+        window = MakeUploadWindow(*row, settingsStore, this);
+        // A service without a window in this program opens nothing.
+        if (!window)
+            return;
+        uploadWindows.insert(service, window);
+        Wire(window, &UploadWindow::hideme, this, &MainWindow::HideUploadWindow, Qt::QueuedConnection);
+        if (row->credentials)
+            Wire(window, &UploadWindow::GetUploadCredentials, options, row->credentials, Qt::DirectConnection);
+        Wire(liveWindow, &LiveBase::UpdateUploadFile, window, &UploadWindow::init);
     }
-    ftpUpload->init(file);
-    ftpUpload->show();
+    window->init(file);
+    window->show();
 }
 
-void MainWindow::ShowFTP()
+void MainWindow::ShowUpload(QString service)
 {
-    if (options->uploadFTP)
-        OpenFTP(host_->PlayFile(), 0);
+    const UploadService* row = FindUploadService(service);
+    if (row && options->*row->on)
+        OpenUpload(service, host_->Playback().PlayFile(), 0);
 }
 
-// The AFT, DIRA, FT and STORY uploaders have no window in this program.
-void MainWindow::ShowAFT() {}
-void MainWindow::ShowFT() {}
-void MainWindow::ShowDIRA() {}
-void MainWindow::ShowSTORY() {}
-void MainWindow::OpenAFT(QString, int) {}
-void MainWindow::OpenDIRA(QString, int) {}
-void MainWindow::OpenFT(QString, bool) {}
-void MainWindow::OpenSTORY(QString, bool) {}
 void MainWindow::NewPlayFile(QString) {}
 void MainWindow::EditPlay(qlonglong) {}
 void MainWindow::EditStop() {}
@@ -454,15 +435,15 @@ void MainWindow::ShowVideoPlay(bool on)
         delete videoPlayWindow;
         videoPlayWindow = nullptr;
     }
-    host_->SetVideoPreview(sink);
+    host_->Playback().SetVideoPreview(sink);
 }
 
 void MainWindow::ReleaseEditorPreview()
 {
     // The decoder thread must be done with the editor's preview before the
     // editor (and the preview with it) is deleted.
-    if (editor && editor->preview && host_->VideoPreview() == editor->preview)
-        host_->SetVideoPreview(nullptr);
+    if (editor && editor->preview && host_->Playback().VideoPreview() == editor->preview)
+        host_->Playback().SetVideoPreview(nullptr);
 }
 
 // ---- backup and restore ----

@@ -212,9 +212,9 @@ Q_SIGNALS:
     void EditShow(qlonglong ms);
     void EditStop();
     void NewPlayFile(QString Path);
-    void OpenFTP(QString file, int update);
-    void OpenAFT(QString file, int update);
-    void OpenDIRA(QString file, int update);
+    // Asks for the listed upload service of that name on file (update 0:
+    // open its window).
+    void OpenUpload(QString service, QString file, int update);
     void ChooseNewFile();
     void NewPlaylistStart(int item);
     void ChooseFile(const QObject* receiver, const char* method, QString root, QString name, QString filter, int type);
@@ -372,8 +372,8 @@ public:
     // The one name dialog: a new question replaces an unanswered one.
     ChooseName* nameDialog = nullptr;
 
-    // Emits the service's Open<name> signal with the current file.
-    void OpenUpload(const UploadService& service);
+    // Asks for the service with the current file.
+    void RequestUpload(const UploadService& service);
     // The editor's button of a listed service, nullptr when it offers none.
     QToolButton* UploadButton(const UploadService& service) const;
     // The actions that need a loaded file: render, rename, delete and the uploads.
@@ -389,9 +389,6 @@ public Q_SLOTS:
     void fileRenamed(QString path, QString oldName, QString newName);
     void on_TrashcanAction();
     void on_ShareAction();
-    void on_UploadFTPAction();
-    void on_UploadAFTAction();
-    void on_UploadDiraAction();
     void on_AddAction();
     void on_BrowseAction();
     // Files dropped on the playlist view (with a playlist model only):

@@ -346,26 +346,9 @@ void Edit::on_ShareAction()
         shareHook(file, mimeType);
 }
 
-void Edit::on_UploadFTPAction()
+void Edit::RequestUpload(const UploadService& service)
 {
-    Q_EMIT OpenFTP(currentPath, 0);
-}
-
-void Edit::on_UploadAFTAction()
-{
-    Q_EMIT OpenAFT(currentPath, 0);
-}
-
-void Edit::on_UploadDiraAction()
-{
-    Q_EMIT OpenDIRA(currentPath, 0);
-}
-
-void Edit::OpenUpload(const UploadService& service)
-{
-    const QByteArray signal = QByteArray("Open") + service.name;
-    QMetaObject::invokeMethod(this, signal.constData(), Qt::DirectConnection, Q_ARG(QString, currentPath),
-                              Q_ARG(int, 0));
+    Q_EMIT OpenUpload(QLatin1String(service.name), currentPath, 0);
 }
 
 void Edit::on_AddAction()
@@ -441,9 +424,9 @@ void Edit::ConnectFileActions()
     };
     for (const auto& row : rows)
         connect(row.action, &QAction::triggered, this, row.slot);
-    // A service's action emits its Open<name> signal with the current file.
+    // A service's action asks for it with the current file.
     for (int i = 0; i < kUploadServiceCount; ++i)
         if (uploadActions[i])
-            connect(uploadActions[i], &QAction::triggered, this, [this, i] { OpenUpload(kUploadServices[i]); });
+            connect(uploadActions[i], &QAction::triggered, this, [this, i] { RequestUpload(kUploadServices[i]); });
     connect(ui->Playlistview, &DropList::filesdropped, this, &Edit::filesdropped);
 }

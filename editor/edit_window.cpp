@@ -195,7 +195,6 @@ void Edit::RetranslateWindowActions()
     // The buttons show their form texts, not the actions'.
     ui->retranslateUi(this);
     ui->Render->setText(tr("Render..."));
-    ui->UploadDIRA->setText(tr("dira!"));
 }
 
 void Edit::Retranslate()

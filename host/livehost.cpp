@@ -441,10 +441,6 @@ void CLiveLib::udperror(QAbstractSocket::SocketError error)
     Q_UNUSED(error);
 }
 
-void CLiveLib::InNotified() {}
-
-void CLiveLib::OutNotified() {}
-
 
 QList<QHostAddress> CLiveLib::ResolveAddress(const QString& text, int* port)
 {

@@ -3,11 +3,15 @@
 // does), the EngineSettings record every engine part reads, a copy of the
 // current station, the link's UDP sockets with the datagram loop, and the
 // link and call state; the audio devices, the player glue and the recorder
-// hang off it too. Windows call its operations on the GUI thread and hear
-// back only through its signals; the main window makes it and hands it to
-// the windows it makes. A window that needs one part gets that part's face
-// instead: the editor EditHost, the story upload PanelFiles, the level meter
-// MeterHost, the cue pop-up CueControls.
+// hang off it too. It builds the parts and wires them to each other and to
+// itself; the main window makes it and hands it to the windows it makes,
+// which hear back only through its signals. A window that needs a part
+// takes that part's face from it (Call, Links, Playback, Recorder, Audio)
+// and calls the part, not the host, for what is the part's own; the host
+// keeps only its own operations (the engine's life, the options, the gains,
+// the station) and the operations under its name that others call it by.
+// Faces of its own for one window each: the editor EditHost, the story
+// upload PanelFiles, the level meter MeterHost, the cue pop-up CueControls.
 //
 // One per process (the engine is one per process): the constructor sets
 // TheLiveLib, through which the encoder's output hook reaches the object; no
@@ -57,7 +61,6 @@
 #include "host/video/videortpmeter.h"
 
 #include <QAbstractSocket>
-#include <QAudio>
 #include <QAudioFormat>
 #include <QByteArray>
 #include <QHostAddress>
@@ -147,12 +150,6 @@ public:
     void RemoveQosFlow() { link_.RemoveQosFlow(); }
     void Relisten() { link_.Relisten(); }
     QString Connect(bool on) { return link_.Connect(on); }
-    // A relay station with no relay user set: it cannot connect, and says so
-    // only when the user transmits (RelayAccountText), not on every
-    // automatic connect.
-    bool RelayAccountMissing() const { return link_.RelayAccountMissing(); }
-    static QString RelayAccountText() { return HostLink::RelayAccountText(); }
-    HostLink& Links() { return link_; }
 
     // --- Call control and polling (the call part, call/callcontrol.h) -------
     // Transmit on or off: done, silent, no destination, or refused with a
@@ -172,17 +169,8 @@ public:
         SayInputGaps();
         call_.StatusText(out, stats);
     }
-    // Since toolkit audio last started (GUI thread): the captured frames the
-    // air did without to keep its delay down after a stall (all of them
-    // recorded), and of them those cut with sound (the others were
-    // silence).
-    int64_t InputFramesShed() const;
-    int64_t InputFramesCut() const;
     // Meter values (receive, send, receive held, send held) per channel.
     void ReadLevels(int left[4], int right[4]) override { call_.ReadLevels(left, right); }
-    // Transmit as the live panel presses it: the microphone, then the link
-    // with its poll (see CallControl).
-    CallControl& Call() { return call_; }
 
     // --- Video -------------------------------------------------------------
     // (livehost_video.cpp) The camera for the current station, switched on or
@@ -217,21 +205,10 @@ public:
     // output 0: input devices. perChannel matters for the systems whose
     // devices are a driver's channels only.
     QList<ZuvoAudioDevice> GetAudioDevices(int output, QString system, int perChannel);
-    // What the system `system` lists its devices with is made afresh, so
-    // that the next GetAudioDevices is the server's as it is now (a system
-    // that asks its server on every list has nothing to make); true when it
-    // can list.
-    bool RefreshAudioDevices(const QString& system);
-    // The names of the drivers among the chooser's choices.
-    QStringList AudioDriverNames();
-    // The chooser's interface entries, each system's in turn, and what it
-    // shows for a token: each audio system's module supplies both.
-    QList<AudioSystemChoice> AudioChoices() const { return audio_.Choices(); }
-    AudioSystemOptions AudioOptions(const QString& token) const { return audio_.Options(token); }
-    // The names of the audio device chooser's first version: the Wasapi
-    // client made (afresh with recreate) and the ASIO drivers.
+    // The Wasapi client made (afresh with recreate), and the names of the
+    // drivers among the chooser's choices.
     bool CreateWasapi(bool recreate);
-    QStringList GetAsioDriverNames() { return AudioDriverNames(); }
+    QStringList GetAsioDriverNames();
     // Only while audio does not run.
     void SetupAudioFormat();
     // Device thread: how far in ms what is heard lags what the output slot
@@ -288,9 +265,6 @@ public:
     // The cue gain: -100 dB is cue off (see MicPopup::CueOn).
     void SetCueGain(double db) override;
     double CueGainDb() const override { return outputGainDb; }
-    // On while the panel's cue test transmits on a relay station: no call is
-    // placed for it.
-    void SetCueMode(bool on) { call_.SetCueMode(on); }
     // The own presence the engine announces (an OwnPresence value).
     void SetOwnPresence(int value);
     int OwnPresenceState() const { return ownPresence; }
@@ -317,50 +291,32 @@ public:
     // (ParamSipRefuseDirectCalls); off, it rings, marked.
     void SetRefuseDirectCalls(bool on) { refuseDirectCalls = on; }
 
-    // The link as the panel shows it.
-    int LinkState() const { return call_.Status().State(); } // a LiveLinkState
-    bool Transmitting() const { return call_.Status().Transmitting(); }
     // Something goes over a live link (transmit, play, listening or
     // receiving): what the Button Guard asks about.
     bool LiveStreamRuns() const;
     bool EngineRuns() const override { return engine != nullptr; }
 
-    // The play file and the playlist as the panel shows them.
+    // The files the editor and the story upload start from (PanelFiles):
+    // the play file, the recorder's folder and its current file (empty
+    // without a recorder).
     const QString& PlayFile() const override { return player_.PlayFile(); }
-    int PlayIndex() const { return player_.PlayIndex(); }
-    int PlayItemCount() const { return player_.PlayItemCount(); }
-    // The playing item of a list of two or more, else null.
-    const PlaylistItem* PlayingListItem() const { return player_.PlayingListItem(); }
-    // The playing item's remaining time (kept by the output slot).
-    int PlayRemainingMinutes() const { return player_.PlayRemainingMinutes(); }
-    int PlayRemainingSeconds() const { return player_.PlayRemainingSeconds(); }
-    // The play file and the playlist go (the record folder changed).
-    void ForgetPlayFile() { player_.ForgetPlayFile(); }
-    Player& Playback() { return player_; }
-
-    // The recording as the panel names and shows it.
     const QString& RecordFolder() const override { return recorder_.RecordFolder(); }
-    const QString& RecordBaseName() const { return recorder_.RecordBaseName(); }
-    const QString& RecordTemplate() const { return recorder_.RecordTemplate(); }
-    int RecordNumber() const { return recorder_.RecordNumber(); }
-    bool Recording() const { return recorder_.recording.load(); }
-    int RecordMinutes() const { return recorder_.RecordMinutes(); }
-    int RecordSeconds() const { return recorder_.RecordSeconds(); }
-    // Why the last recording could not start or ended with problems.
-    const QString& RecordProblem() const { return recorder_.RecordProblem(); }
-    // Audio cannot start for want of a sound server or of its devices: the
-    // words for the user (first line: the short form), or empty.
-    QString AudioAbsence() const { return audio_.AbsenceText(); }
-    // The current recorder's file, empty without a recorder.
     QString RecordingFileName() const override { return recorder_.RecordingFileName(); }
-    HostRecorder& Recorder() { return recorder_; }
 
-    // The viewfinder's time marks (the host's, which outlive it) and the
-    // video decoder's preview sink (ignored while no decoder exists).
+    // The parts, for the windows that need one: each window takes the face
+    // of the part it drives or shows (the live panel the call, the link, the
+    // player and the recorder; the main window the link, the player and the
+    // audio side; the audio chooser the audio side), and calls it, not the
+    // host, for what is that part's own.
+    CallControl& Call() { return call_; }
+    HostLink& Links() { return link_; }
+    Player& Playback() { return player_; }
+    HostRecorder& Recorder() { return recorder_; }
+    AudioSide& Audio() { return audio_; }
+
+    // The viewfinder's time marks (the host's, which outlive it).
     std::atomic<int64_t>* VideoClockMark() { return &videoClockMs; }
     std::atomic<int64_t>* FirstVideoMark() { return &firstVideoMs; }
-    void SetVideoPreview(DecoderPreviewIF* sink) { player_.SetVideoPreview(sink); }
-    DecoderPreviewIF* VideoPreview() const { return player_.VideoPreview(); }
 
 Q_SIGNALS:
     void SendToRemote(RemoteNotice notice);
@@ -412,13 +368,6 @@ public Q_SLOTS:
     int AudioInputBuffer(int* buff, int size, qlonglong timestamp) override;
     int AudioInputBuffer(int* buff, int size);
     void NewProfile(StationProfile* profile);
-    // One play tick as the player's heartbeat runs it (any thread; it takes
-    // turns with the heartbeat); false when the item has ended.
-    bool myplayTimer() { return player_.Tick(); }
-    void myplayFileEnd() { player_.ItemEnded(); }
-    // One flush as the recorder's heartbeat runs it (any thread; it takes
-    // turns with the heartbeat).
-    void myrecordTimer() { recorder_.Flush(); }
     void udperror(QAbstractSocket::SocketError error);
     // The datagram loop's read step (its thread): drains every socket.
     void readPendingDatagrams() { link_.readPendingDatagrams(); }
@@ -431,13 +380,9 @@ public Q_SLOTS:
     // running one looks at the sockets again); off: stopped, joined and
     // deleted.
     void setWorkerPendingThread(bool on) { link_.setWorkerPendingThread(on); }
-    void InNotified();
-    void OutNotified();
     void wasapiFinished();
     void NewAudioIO(QString driver, ZuvoAudioDevice Input, ZuvoAudioDevice Output, int MonoInput, int MonoOutput,
                     int wlatency);
-    void OutStateChanged(QAudio::State state);
-    void InStateChanged(QAudio::State state);
     // The viewfinder's camera stopped with an error while it ran (GUI
     // thread): said once with VideoInputFailed, while the camera was on.
     void VideoInputLost();

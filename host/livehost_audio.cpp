@@ -214,16 +214,6 @@ int CLiveLib::OutputLatencyMs() const
     return audio_.OutputLatencyMs();
 }
 
-int64_t CLiveLib::InputFramesShed() const
-{
-    return audio_.InputFramesShed();
-}
-
-int64_t CLiveLib::InputFramesCut() const
-{
-    return audio_.InputFramesCut();
-}
-
 void CLiveLib::SayInputGaps()
 {
     const int64_t frames = audio_.inputPacer ? audio_.inputPacer->GapFrames() : 0;
@@ -303,12 +293,7 @@ bool CLiveLib::CreateWasapi(bool recreate)
     return audio_.Prepare(AudioSystemWasapi, recreate);
 }
 
-bool CLiveLib::RefreshAudioDevices(const QString& system)
-{
-    return audio_.Refresh(system);
-}
-
-QStringList CLiveLib::AudioDriverNames()
+QStringList CLiveLib::GetAsioDriverNames()
 {
     return audio_.DriverNames();
 }
@@ -330,17 +315,6 @@ void CLiveLib::NewAudioIO(QString driverName, ZuvoAudioDevice Input, ZuvoAudioDe
     TakeStationDeviceRates();
     SetupAudioFormat();
     Q_EMIT SendToRemote(RemoteAudioDevicesChanged);
-}
-
-void CLiveLib::OutStateChanged(QAudio::State state)
-{
-    Q_UNUSED(state);
-}
-
-void CLiveLib::InStateChanged(QAudio::State state)
-{
-    if (state == QAudio::IdleState)
-        audio_.InputIdle();
 }
 
 void CLiveLib::wasapiFinished()

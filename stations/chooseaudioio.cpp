@@ -112,8 +112,8 @@ void chooseaudioio::SetProgramFolders(ProgramFolders folders)
 // --- Construction: the stored choice, applied at once ----------------------
 
 chooseaudioio::chooseaudioio(QWidget* parent, CLiveLib* host, QSettings& settings)
-    : QDialog(parent), host_(host), notifications_(std::make_unique<AudioDeviceNotifications>()),
-      settingsStore(settings)
+    : QDialog(parent), host_(host), audio_(host ? &host->Audio() : nullptr),
+      notifications_(std::make_unique<AudioDeviceNotifications>()), settingsStore(settings)
 {
     setObjectName(QStringLiteral("chooseaudioio"));
     // The notifications object hands each notice to this thread itself.
@@ -193,7 +193,7 @@ void chooseaudioio::ReadStoredChoice()
 
 AudioSystemOptions chooseaudioio::OptionsOf(const QString& token) const
 {
-    return host_ ? host_->AudioOptions(token) : AudioSystemOptions();
+    return audio_ ? audio_->Options(token) : AudioSystemOptions();
 }
 
 void chooseaudioio::HandToHost()
@@ -246,7 +246,7 @@ void chooseaudioio::FillInterfaces()
         ui->asio->clear();
         ui->UseInputsModes->setCurrentIndex(UseInputsMode);
         ui->UseOutputsModes->setCurrentIndex(UseOutputsMode);
-        const QList<AudioSystemChoice> choices = host_ ? host_->AudioChoices() : QList<AudioSystemChoice>();
+        const QList<AudioSystemChoice> choices = audio_ ? audio_->Choices() : QList<AudioSystemChoice>();
         // Every system here has the shared and exclusive modes: "Off" (toolkit
         // audio on systems without them) is never offered.
         ui->label_asio->setText(tr("Interface"));
@@ -337,13 +337,13 @@ void chooseaudioio::updatedevices(QString interfaceName)
     ui->AudioOutput_R->setVisible(outputDual);
 
     // The lists are the server's as they are now.
-    if (host_)
-        host_->RefreshAudioDevices(interfaceName);
+    if (audio_)
+        audio_->Refresh(interfaceName);
     ui->frameWasapiLatency->setVisible(options.latency);
-    inputDevices = host_ ? host_->GetAudioDevices(0, interfaceName, ui->UseInputsModes->currentIndex() > 0 ? 1 : 0)
-                         : QList<ZuvoAudioDevice>();
-    outputDevices = host_ ? host_->GetAudioDevices(1, interfaceName, ui->UseOutputsModes->currentIndex() > 0 ? 1 : 0)
+    inputDevices = audio_ ? audio_->Devices(false, interfaceName, ui->UseInputsModes->currentIndex() > 0)
                           : QList<ZuvoAudioDevice>();
+    outputDevices = audio_ ? audio_->Devices(true, interfaceName, ui->UseOutputsModes->currentIndex() > 0)
+                           : QList<ZuvoAudioDevice>();
     FillSide(false, channels);
     FillSide(true, channels);
 }

@@ -33,6 +33,7 @@
 #include <memory>
 
 class AudioDeviceNotifications;
+class AudioSide;
 class CLiveLib;
 class QMessageBox;
 class QSettings;
@@ -51,8 +52,8 @@ enum AsioChannelMode : int { AsioStereoMode = 0, AsioDualMode = 1, AsioMonoMode 
 class chooseaudioio : public QDialog {
     Q_OBJECT
 public:
-    // `host` receives every applied choice and lists the devices; it
-    // outlives the dialog.
+    // `host` receives every applied choice, and its audio side lists the
+    // systems' drivers and devices; it outlives the dialog.
     chooseaudioio(QWidget* parent, CLiveLib* host, QSettings& settings);
     ~chooseaudioio() override;
 
@@ -139,6 +140,8 @@ private:
 
     Ui::chooseaudioio* ui = nullptr;
     CLiveLib* host_;
+    // The host's audio side (null without a host).
+    AudioSide* audio_;
     QIcon selectedMark_;
     QIcon blankMark_;
     QRect windowRect_;

@@ -241,7 +241,12 @@ Options::Options(QSettings& settings, QWidget* parent, const ProtocolMenuRow* pr
     ui->presencemax->addItem(tr("Last 5 Connected"));
     ui->presencemax->addItem(tr("All"));
     ui->presence->setChecked(presence);
-    on_DIRA_on_toggled(uploadDIRA);
+    for (const UploadService& service : kUploadServices) {
+        auto* box = findChild<QCheckBox*>(QLatin1String(service.settingsBox));
+        connect(box, &QCheckBox::toggled, this, [this, &service](bool on) { ShowServiceFields(service, on); });
+        if (service.fieldsFollowAtStart)
+            ShowServiceFields(service, this->*service.on);
+    }
 
     FillLanguages();
     grabGesture(Qt::TapAndHoldGesture);
@@ -727,17 +732,6 @@ void Options::FillStoryDestinations()
     }
 }
 
-void Options::on_FTP_toggled(bool on)
-{
-    for (QWidget* w : ui->FTP_exportgroup->findChildren<QWidget*>())
-        if (w != ui->FTP)
-            w->setVisible(on);
-    if (ftpServersFixed)
-        for (QWidget* w : {static_cast<QWidget*>(ui->servers), static_cast<QWidget*>(ui->newServer),
-                           static_cast<QWidget*>(ui->removeServer)})
-            w->hide();
-}
-
 // ---- the identity editor ----
 
 void Options::FillIdentityEditor()
@@ -829,27 +823,27 @@ void ShowFields(const QList<QWidget*>& fields, bool on)
 }
 } // namespace
 
-void Options::on_AFT_toggled(bool on)
+void Options::ShowServiceFields(const UploadService& service, bool on)
 {
-    ShowFields({ui->uploadURL, ui->uploadUser, ui->uploadPassword, ui->reporter, ui->organisation}, on);
-}
-
-void Options::on_DIRA_on_toggled(bool on)
-{
-    ShowFields({ui->DIRA_URL, ui->DIRA_user, ui->DIRA_password, ui->DIRA_author, ui->DIRA_id}, on);
-}
-
-void Options::on_FT_toggled(bool on)
-{
-    ShowFields({ui->FTgivenname, ui->FTsurname, ui->FTtelphone}, on);
-}
-
-void Options::on_STORY_on_toggled(bool on)
-{
-    ShowFields({ui->STORY_Cloud_on, ui->STORY_Cloud_dest, ui->StoryDir, ui->STORY_author, ui->STORY_organisation},
-               on);
+    const auto named = [this](const char* names) {
+        QList<QWidget*> fields;
+        for (const QString& name : QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            fields << findChild<QWidget*>(name);
+        return fields;
+    };
+    ShowFields(named(service.settingsFields), on);
     if (!on)
-        ShowFields({ui->STORY_FTP_on, ui->STORY_FTP_dest}, false);
+        ShowFields(named(service.hiddenWhenOff), false);
+    if (service.settingsGroup) {
+        const QWidget* box = findChild<QWidget*>(QLatin1String(service.settingsBox));
+        for (QWidget* w : findChild<QWidget*>(QLatin1String(service.settingsGroup))->findChildren<QWidget*>())
+            if (w != box)
+                w->setVisible(on);
+    }
+    if (ftpServersFixed)
+        for (QWidget* w : {static_cast<QWidget*>(ui->servers), static_cast<QWidget*>(ui->newServer),
+                           static_cast<QWidget*>(ui->removeServer)})
+            w->hide();
 }
 
 void Options::on_AutoCallForward_toggled(bool on)

@@ -39,6 +39,8 @@ class Options;
 // The Ember+ group tag colours, one per colour button.
 constexpr int kEmberColourCount = 13;
 
+struct UploadService;
+
 class Options : public QDialog, public OptionValues {
     Q_OBJECT
 public:
@@ -111,16 +113,11 @@ private Q_SLOTS:
     void on_FTPservername_editingFinished();
     void on_newServer_clicked();
     void on_removeServer_clicked();
-    void on_FTP_toggled(bool on);
     void on_extra_ids_currentIndexChanged(int index);
     void on_extra_id_name_textEdited(const QString& name);
     void on_add_id_clicked();
     void on_remove_id_clicked();
     void on_extra_id_on_toggled(bool on);
-    void on_AFT_toggled(bool on);
-    void on_DIRA_on_toggled(bool on);
-    void on_FT_toggled(bool on);
-    void on_STORY_on_toggled(bool on);
     void on_AutoCallForward_toggled(bool on);
     void on_presence_toggled(bool on);
     void on_BackupData_clicked();
@@ -159,6 +156,9 @@ private:
     void CommitShownServer();
     void ShowServer(int index);
     void FillStoryDestinations();
+    // An upload service's settings fields follow its switch; a fixed server
+    // list keeps the FTP server editor hidden.
+    void ShowServiceFields(const UploadService& service, bool on);
     // The identity editor.
     void FillIdentityEditor();
     void CommitShownIdentity();

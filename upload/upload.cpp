@@ -48,7 +48,7 @@ int32_t LeadingNumber(const QString& text)
 
 } // namespace
 
-Upload::Upload(QSettings& settings, QWidget* parent) : QDialog(parent), ui(new Ui::Upload), settingsStore(settings)
+Upload::Upload(QSettings& settings, QWidget* parent) : UploadWindow(parent), ui(new Ui::Upload), settingsStore(settings)
 {
     ui->setupUi(this);
     setObjectName(QStringLiteral("Upload"));

@@ -16,6 +16,7 @@
 // the puts run on the event loop.
 #pragma once
 #include "upload/uploadsource.h"
+#include "upload/uploadwindow.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -34,14 +35,14 @@ class Upload;
 class FtpPut;
 class QTemporaryDir;
 
-class Upload : public QDialog {
+class Upload : public UploadWindow {
     Q_OBJECT
 public:
     enum class State { Idle, Rendering, Sending };
 
     explicit Upload(QSettings& settings, QWidget* parent = nullptr);
     ~Upload() override;
-    void Retranslate();
+    void Retranslate() override;
 
     State state() const { return state_; }
     const UploadSource& source() const { return source_; }
@@ -61,10 +62,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
-Q_SIGNALS:
-    void hideme();
-    void GetUploadCredentials(QString* user, QString* pw);
-
 public Q_SLOTS:
     void on_Send_clicked();
     void commandFinished(int id, bool error);
@@ -77,7 +74,7 @@ public Q_SLOTS:
     void on_Exit_clicked();
     void on_Stop_clicked();
     void sendVideo();
-    void init(QString file);
+    void init(QString file) override;
 
 private:
     void SaveSettings();

@@ -14,7 +14,7 @@
 // Threads:
 // - GUI thread: every operation unless said.
 // - The play heartbeat's thread: Tick at each tick. Tick may also be called
-//   from elsewhere (the host's myplayTimer): two ticks take turns.
+//   from another thread: two ticks take turns.
 // - The output slot's thread: AdvancePlayPosition.
 // Guards: `playing`, the play position, the remaining time and the rate are
 // atomics; the playlist changes only on the GUI thread while the output slot

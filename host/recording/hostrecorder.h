@@ -14,7 +14,8 @@
 //   readers of the name parts and the problem text.
 // - The input slot's thread (or the one running the pacer's steps): RecordBlock.
 // - The record heartbeat's thread: Flush at each tick. Flush may also be
-//   called from elsewhere (the host's myrecordTimer): two flushes take turns.
+//   called from another thread (a caller that feeds and flushes itself):
+//   two flushes take turns.
 // - The video encoder's thread: WriteVideo.
 // Guards: `recordGate` is open while a recording runs; RecordBlock and Flush
 // pass it, and stopping closes it and waits until both have left before the

@@ -49,6 +49,7 @@
 #include <QTest>
 #include <QMenu>
 #include <QNetworkAccessManager>
+#include <QNetworkInterface>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -462,6 +463,8 @@ TEST_F(MainWindowTest, StoredOptionsReachTheHost)
         settings.setValue("Options/SipTlsAnyCertificate", true);
         settings.setValue("Options/RefuseDirectCalls", true);
         settings.setValue("Options/RTPPort", 5010);
+        // The loopback interface is there wherever the tests run.
+        settings.setValue("Options/Nic", QNetworkInterface::interfaceIndexFromName(QStringLiteral("lo")));
     }
     {
         auto window = Make();
@@ -469,13 +472,16 @@ TEST_F(MainWindowTest, StoredOptionsReachTheHost)
         EXPECT_TRUE(Fields(window->Host()).sipTlsAnyCertificate);
         EXPECT_TRUE(Fields(window->Host()).refuseDirectCalls);
         EXPECT_EQ(Fields(window->Host()).rtpPortOption, 5010);
+        EXPECT_EQ(Fields(window->Host()).networkInterface.name(), QStringLiteral("lo"));
         window->Settings().remove("Options/SipTlsAnyCertificate");
         window->Settings().remove("Options/RefuseDirectCalls");
         window->Settings().remove("Options/RTPPort");
+        window->Settings().remove("Options/Nic");
     }
     auto window = Make();
     EXPECT_FALSE(Fields(window->Host()).sipTlsAnyCertificate) << "off by default";
     EXPECT_FALSE(Fields(window->Host()).refuseDirectCalls) << "off by default: a studio calling directly gets through";
+    EXPECT_FALSE(Fields(window->Host()).networkInterface.isValid()) << "the any-addresses by default";
 }
 
 // A provisioning object reaches the settings dialog and the station list at
@@ -927,19 +933,19 @@ TEST_F(MainWindowTest, NoOlderInstallationToUninstall)
     SetMessageBoxRunner(nullptr);
 }
 
-// The FTP upload dialog: made on first use by OpenFTP, kept, fed by the live
-// panel's new play files, hidden by its Done; the menu's ShowFTP only while
+// The FTP upload dialog: made on first use by OpenUpload, kept, fed by the live
+// panel's new play files, hidden by its Done; ShowUpload only while
 // FTP upload is on.
 TEST_F(MainWindowTest, TheFtpUploadDialogsWiring)
 {
     auto window = Make();
     window->options->uploadFTP = false;
-    window->ShowFTP();
-    window->OpenFTP(QStringLiteral("/recordings/first.wav"), 1);
-    EXPECT_EQ(window->ftpUpload, nullptr);
+    window->ShowUpload(QStringLiteral("FTP"));
+    window->OpenUpload(QStringLiteral("FTP"), QStringLiteral("/recordings/first.wav"), 1);
+    EXPECT_TRUE(window->uploadWindows.isEmpty());
 
-    window->OpenFTP(QStringLiteral("/recordings/first.take1.wav"), 0);
-    Upload* upload = window->ftpUpload;
+    window->OpenUpload(QStringLiteral("FTP"), QStringLiteral("/recordings/first.take1.wav"), 0);
+    auto* upload = qobject_cast<Upload*>(window->uploadWindows.value(QStringLiteral("FTP")));
     ASSERT_NE(upload, nullptr);
     EXPECT_EQ(upload->parent(), window.get());
     EXPECT_TRUE(upload->isVisible());
@@ -949,7 +955,7 @@ TEST_F(MainWindowTest, TheFtpUploadDialogsWiring)
 
     Q_EMIT window->liveWindow->UpdateUploadFile(QStringLiteral("/recordings/second.wav"));
     EXPECT_EQ(fileName->text(), QStringLiteral("second"));
-    window->OpenFTP(QStringLiteral("/recordings/third.wav"), 1);
+    window->OpenUpload(QStringLiteral("FTP"), QStringLiteral("/recordings/third.wav"), 1);
     EXPECT_EQ(fileName->text(), QStringLiteral("third"));
 
     // The account question reaches the settings dialog: the Default server's.
@@ -964,8 +970,8 @@ TEST_F(MainWindowTest, TheFtpUploadDialogsWiring)
 
     window->options->uploadFTP = true;
     Fields(window->Host()).playFile = QStringLiteral("/recordings/playing.wav");
-    window->ShowFTP();
-    EXPECT_EQ(window->ftpUpload, upload);
+    window->ShowUpload(QStringLiteral("FTP"));
+    EXPECT_EQ(window->uploadWindows.value(QStringLiteral("FTP")), upload);
     EXPECT_TRUE(upload->isVisible());
     EXPECT_EQ(fileName->text(), QStringLiteral("playing"));
     Fields(window->Host()).playFile.clear();
@@ -973,8 +979,9 @@ TEST_F(MainWindowTest, TheFtpUploadDialogsWiring)
 
 // Every listed upload service, end to end: its switch in the settings
 // dialog, checked and confirmed with OK, shows its Tools entry (where the
-// entry follows the settings) and its editor button; the entry and the live
-// panel's request reach the main window's Show slot; the editor offers the
+// entry follows the settings) and its editor button; the live panel's and
+// the editor's requests each reach one slot of the main window, with the
+// service's name; the editor offers the
 // services it lists in its Publish menu, each asking for the service with
 // the current file, and nothing else.
 TEST_F(MainWindowTest, EveryListedUploadServiceInTheSettingsAndTheMenus)
@@ -991,26 +998,9 @@ TEST_F(MainWindowTest, EveryListedUploadServiceInTheSettingsAndTheMenus)
     window->AddEditor();
     Edit* editor = window->editor;
     ASSERT_NE(editor, nullptr);
-    // The members each service's wiring names.
-    struct Members {
-        const char* name;
-        void (LiveBase::*panelRequest)();
-        void (MainWindow::*show)();
-        void (Edit::*editorRequest)(QString, int);
-        void (MainWindow::*open)(QString, int);
-    } const members[] = {
-        {"FTP", &LiveBase::ShowFTPUpload, &MainWindow::ShowFTP, &Edit::OpenFTP, &MainWindow::OpenFTP},
-        {"AFT", &LiveBase::ShowAFTUpload, &MainWindow::ShowAFT, &Edit::OpenAFT, &MainWindow::OpenAFT},
-        {"DIRA", &LiveBase::ShowDIRAUpload, &MainWindow::ShowDIRA, &Edit::OpenDIRA, &MainWindow::OpenDIRA},
-        {"FT", &LiveBase::ShowFTUpload, &MainWindow::ShowFT, nullptr, nullptr},
-        {"STORY", &LiveBase::ShowSTORYUpload, &MainWindow::ShowSTORY, nullptr, nullptr},
-    };
-    const auto membersOf = [&members](const UploadService& service) {
-        for (const Members& row : members)
-            if (qstrcmp(row.name, service.name) == 0)
-                return &row;
-        return static_cast<const Members*>(nullptr);
-    };
+    // One request of the live panel and one of the editor serve every service.
+    EXPECT_EQ(Wired(*window, &LiveBase::ShowUpload, &MainWindow::ShowUpload).size(), 1);
+    EXPECT_EQ(Wired(*window, &Edit::OpenUpload, &MainWindow::OpenUpload).size(), 1);
 
     QList<QAction*> offered;
     for (const UploadService& service : kUploadServices) {
@@ -1020,17 +1010,11 @@ TEST_F(MainWindowTest, EveryListedUploadServiceInTheSettingsAndTheMenus)
         ASSERT_NE(entry, nullptr);
         EXPECT_TRUE(ui->menuTools->actions().contains(entry));
         EXPECT_FALSE(entry->isVisible());
-        const Members* wiring = membersOf(service);
-        ASSERT_NE(wiring, nullptr);
-        EXPECT_EQ(Wired(*window, &QAction::triggered, wiring->show, QLatin1String("action" + name)).size(), 1);
-        EXPECT_EQ(Wired(*window, wiring->panelRequest, wiring->show).size(), 1);
         auto* box = options->findChild<QCheckBox*>(QLatin1String(service.settingsBox));
         ASSERT_NE(box, nullptr);
         box->setChecked(true);
         if (!service.editorButton)
             continue;
-        ASSERT_NE(wiring->editorRequest, nullptr);
-        EXPECT_EQ(Wired(*window, wiring->editorRequest, wiring->open).size(), 1);
         auto* button = editor->findChild<QToolButton*>(QLatin1String(service.editorButton));
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->isHidden());
@@ -1038,14 +1022,15 @@ TEST_F(MainWindowTest, EveryListedUploadServiceInTheSettingsAndTheMenus)
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->text(), service.editorText);
         offered << action;
-        QSignalSpy opened(editor, wiring->editorRequest);
+        QSignalSpy opened(editor, &Edit::OpenUpload);
         ASSERT_TRUE(opened.isValid());
         editor->currentPath = QStringLiteral("/recordings/take.wav");
         action->setEnabled(true);
         action->trigger();
         ASSERT_EQ(opened.count(), 1);
-        EXPECT_EQ(opened[0][0].toString(), QStringLiteral("/recordings/take.wav"));
-        EXPECT_EQ(opened[0][1].toInt(), 0);
+        EXPECT_EQ(opened[0][0].toString(), QLatin1String(service.name));
+        EXPECT_EQ(opened[0][1].toString(), QStringLiteral("/recordings/take.wav"));
+        EXPECT_EQ(opened[0][2].toInt(), 0);
     }
     QList<QAction*> publish = editor->publishMenu->actions();
     publish.erase(std::remove_if(publish.begin(), publish.end(),
@@ -1068,6 +1053,86 @@ TEST_F(MainWindowTest, EveryListedUploadServiceInTheSettingsAndTheMenus)
                       service.editorFollowsSettings);
     }
     SetMessageBoxRunner(nullptr);
+}
+
+// Each listed upload service opened as a user opens it: its Tools entry and,
+// where the editor offers it, the editor's button. FTP opens its upload
+// window on the playing file (from the menu) or the editor's file; the other
+// services open no window; with the service's switch off nothing opens.
+TEST_F(MainWindowTest, EachUploadServiceOpensFromItsMenuEntryAndTheEditor)
+{
+    auto window = Make();
+    window->ui->menuTools->setEnabled(true);
+    window->AddEditor();
+    Edit* editor = window->editor;
+    ASSERT_NE(editor, nullptr);
+    const auto dialogs = [&window] {
+        QStringList shown;
+        for (QDialog* dialog : window->findChildren<QDialog*>())
+            if (dialog->isVisible())
+                shown << QString::fromLatin1(dialog->metaObject()->className());
+        return shown;
+    };
+    const auto fileShown = [&window] {
+        const QList<Upload*> uploads = window->findChildren<Upload*>();
+        if (uploads.size() != 1 || !uploads[0]->isVisible())
+            return QStringLiteral("(no upload window)");
+        return uploads[0]->findChild<QLineEdit*>(QStringLiteral("filename"))->text();
+    };
+    const struct {
+        const char* service;
+        bool OptionValues::*on;
+        const char* editorButton; // nullptr: the editor does not offer it
+        bool opensWindow;
+    } cases[] = {
+        {"FTP", &OptionValues::uploadFTP, "UploadFTP", true},
+        {"AFT", &OptionValues::uploadAFT, "UploadAFT", false},
+        {"DIRA", &OptionValues::uploadDIRA, "UploadDIRA", false},
+        {"FT", &OptionValues::uploadFT, nullptr, false},
+        {"STORY", &OptionValues::uploadSTORY, nullptr, false},
+    };
+    const QStringList before = dialogs();
+    Fields(window->Host()).playFile = QStringLiteral("/recordings/playing.wav");
+    editor->currentPath = QStringLiteral("/recordings/edited.wav");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.service);
+        QAction* entry = window->findChild<QAction*>(QLatin1String("action") + QLatin1String(c.service));
+        ASSERT_NE(entry, nullptr);
+        QAction* button = nullptr;
+        if (c.editorButton) {
+            auto* tool = editor->findChild<QToolButton*>(QLatin1String(c.editorButton));
+            ASSERT_NE(tool, nullptr);
+            button = tool->defaultAction();
+            ASSERT_NE(button, nullptr);
+            button->setEnabled(true);
+        }
+        for (bool on : {false, true}) {
+            SCOPED_TRACE(on ? "switched on" : "switched off");
+            window->options->*c.on = on;
+            entry->trigger();
+            QCoreApplication::processEvents();
+            if (c.opensWindow && on) {
+                EXPECT_EQ(fileShown(), QStringLiteral("playing"));
+                for (Upload* upload : window->findChildren<Upload*>())
+                    upload->hide();
+            } else {
+                EXPECT_EQ(dialogs(), before);
+            }
+            if (!button)
+                continue;
+            button->trigger();
+            QCoreApplication::processEvents();
+            if (c.opensWindow) {
+                // The editor's request opens the window whatever the switch.
+                EXPECT_EQ(fileShown(), QStringLiteral("edited"));
+                for (Upload* upload : window->findChildren<Upload*>())
+                    upload->hide();
+            } else {
+                EXPECT_EQ(dialogs(), before);
+            }
+        }
+    }
+    Fields(window->Host()).playFile.clear();
 }
 
 // A station the station list makes current reaches the engine host and the

@@ -76,6 +76,11 @@ bool Shown(const QWidget* widget)
     return widget && widget->isVisible();
 }
 
+UploadWindow* FtpWindow(const MainWindow& w)
+{
+    return w.uploadWindows.value(QStringLiteral("FTP"));
+}
+
 QString StationName(const StationProfile& profile)
 {
     return QString::fromUtf8(profile.name, int(qstrnlen(profile.name, sizeof profile.name)));
@@ -229,9 +234,9 @@ TEST_F(MainWindowWiring, TheMenuEntriesOpenTheirWindows)
         {"Add Station", nullptr, trigger("actionAdd_Station"), [](MainWindow& w) { return Shown(w.stationEditor); }},
         {"Add Phonebook from the internet", nullptr, trigger("actionFrom_internet"),
          [](MainWindow& w) { return Shown(w.phonebookUrlDialog); }},
-        {"FTP, with FTP upload on", nullptr, trigger("actionFTP"), [](MainWindow& w) { return Shown(w.ftpUpload); }},
-        {"the FTP upload's hide request", nullptr, [](MainWindow& w) { Q_EMIT w.ftpUpload->hideme(); },
-         [](MainWindow& w) { return !Shown(w.ftpUpload); }, Delivery::Queued},
+        {"FTP, with FTP upload on", nullptr, trigger("actionFTP"), [](MainWindow& w) { return Shown(FtpWindow(w)); }},
+        {"the FTP upload's hide request", nullptr, [](MainWindow& w) { Q_EMIT FtpWindow(w)->hideme(); },
+         [](MainWindow& w) { return !Shown(FtpWindow(w)); }, Delivery::Queued},
         {"Choose file to record to", nullptr, trigger("actionChoose_file_for_recording"),
          [](MainWindow& w) { return Shown(w.findChild<ChooseName*>()); }},
         {"Audio Editor, with the Tools menu enabled", [](MainWindow& w) { w.ui->menuTools->setEnabled(true); },
@@ -260,11 +265,12 @@ TEST_F(MainWindowWiring, TheLivePanelAndTheHost)
          },
          [](MainWindow& w) { Q_EMIT Live(w).EditCurrentStation(); },
          [](MainWindow& w) { return Shown(w.stationEditor); }},
-        {"the panel's FTP upload request", nullptr, [](MainWindow& w) { Q_EMIT Live(w).ShowFTPUpload(); },
-         [](MainWindow& w) { return Shown(w.ftpUpload); }},
+        {"the panel's FTP upload request", nullptr,
+         [](MainWindow& w) { Q_EMIT Live(w).ShowUpload(QStringLiteral("FTP")); },
+         [](MainWindow& w) { return Shown(FtpWindow(w)); }},
         {"the panel's request to come forward",
          [](MainWindow& w) {
-             w.ftpUpload->hide();
+             FtpWindow(w)->hide();
              delete w.settingsPopup;
              w.settingsPopup = new QWidget(&w);
          },
@@ -351,8 +357,10 @@ TEST_F(MainWindowWiring, TheEditor)
         {"the panel's play end reaches the editor", nullptr, [](MainWindow& w) { Q_EMIT Live(w).StopEditPlay(); },
          [](MainWindow& w) { return !w.editor->playing; }},
         {"the editor's FTP upload request opens the FTP upload", nullptr,
-         [](MainWindow& w) { Q_EMIT w.editor->OpenFTP(QStringLiteral("/recordings/edited.wav"), 0); },
-         [](MainWindow& w) { return Shown(w.ftpUpload); }},
+         [](MainWindow& w) {
+             Q_EMIT w.editor->OpenUpload(QStringLiteral("FTP"), QStringLiteral("/recordings/edited.wav"), 0);
+         },
+         [](MainWindow& w) { return Shown(FtpWindow(w)); }},
         {"the editor's hide request deletes it", nullptr, [](MainWindow& w) { Q_EMIT w.editor->hideme(); },
          [editor](MainWindow& w) { return !editor && w.editor == nullptr; }, Delivery::Queued},
     };

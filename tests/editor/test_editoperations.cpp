@@ -401,9 +401,9 @@ TEST_F(EditOps, TheRecordersFileIsRefused)
     std::vector<int32_t> block(480 * 2, 1 << 20);
     auto feed = [&](int blocks) {
         for (int i = 0; i < blocks; ++i) {
-            host.RecordBlock(block.data(), 480);
+            host.Recorder().RecordBlock(block.data(), 480);
             if (i % 10 == 0)
-                host.myrecordTimer();
+                host.Recorder().Flush();
         }
     };
     feed(300); // 3 s

@@ -195,6 +195,75 @@ TEST_F(OptionsDialog, TheEditionShowsOnlyItsGroups)
     EXPECT_EQ(ui->comboRecord->itemData(3).toInt(), 4);
 }
 
+// Each upload service's switch shows its own settings fields (with their
+// labels) and hides them again, and leaves every other service's fields as
+// they were; off, the story's switch also hides its FTP destination. The
+// dialog opens with the fields as the stored switches leave them.
+TEST_F(OptionsDialog, EachUploadSwitchShowsOnlyItsOwnFields)
+{
+    const struct {
+        const char* box;
+        QStringList fields;
+        QStringList hiddenWhenOff; // hidden by the switch off, never shown by it on
+    } services[] = {
+        {"AFT", {"uploadURL", "uploadUser", "uploadPassword", "reporter", "organisation"}, {}},
+        {"DIRA_on", {"DIRA_URL", "DIRA_user", "DIRA_password", "DIRA_author", "DIRA_id"}, {}},
+        {"FT", {"FTgivenname", "FTsurname", "FTtelphone"}, {}},
+        {"STORY_on", {"STORY_Cloud_on", "STORY_Cloud_dest", "StoryDir", "STORY_author", "STORY_organisation"},
+         {"STORY_FTP_on", "STORY_FTP_dest"}},
+        {"FTP", {"FTPservername", "FTP_uploadURL", "FTP_uploadDir", "FTP_uploadUser", "FTP_uploadPassword", "servers",
+                 "newServer", "removeServer"},
+         {}},
+    };
+    // Every field of every service, by its name, with its label where it has one.
+    const auto hiddenOnes = [&services](const Options& options) {
+        QStringList hidden;
+        for (const auto& service : services)
+            for (const QStringList& names : {service.fields, service.hiddenWhenOff})
+                for (const QString& name : names) {
+                    QWidget* field = options.findChild<QWidget*>(name);
+                    EXPECT_NE(field, nullptr) << name.toStdString();
+                    if (field && field->isHidden())
+                        hidden << name;
+                    QWidget* label = options.findChild<QWidget*>(name + "_label");
+                    if (label && label->isHidden())
+                        hidden << name + "_label";
+                }
+        return hidden;
+    };
+    const QStringList atStartOff = {"DIRA_URL",        "DIRA_URL_label",      "DIRA_user",    "DIRA_user_label",
+                                    "DIRA_password",   "DIRA_password_label", "DIRA_author",  "DIRA_author_label",
+                                    "DIRA_id",         "DIRA_id_label",       "STORY_FTP_on", "STORY_FTP_dest"};
+    EXPECT_EQ(hiddenOnes(*Shown()).join(',').toStdString(), atStartOff.join(',').toStdString())
+        << "the settings' switches are off by default";
+
+    auto options = Shown();
+    for (const auto& service : services) {
+        SCOPED_TRACE(service.box);
+        auto* box = options->findChild<QCheckBox*>(service.box);
+        ASSERT_NE(box, nullptr);
+        const QStringList before = hiddenOnes(*options);
+        box->setChecked(true);
+        QStringList expected = before;
+        for (const QString& name : service.fields) {
+            expected.removeAll(name);
+            expected.removeAll(name + "_label");
+        }
+        EXPECT_EQ(hiddenOnes(*options).join(',').toStdString(), expected.join(',').toStdString()) << "on";
+        box->setChecked(false);
+        QStringList after = hiddenOnes(*options);
+        for (const QStringList& names : {service.fields, service.hiddenWhenOff})
+            for (const QString& name : names) {
+                EXPECT_TRUE(after.contains(name)) << "off: " << name.toStdString();
+                after.removeAll(name);
+                after.removeAll(name + "_label");
+                expected.removeAll(name);
+                expected.removeAll(name + "_label");
+            }
+        EXPECT_EQ(after.join(',').toStdString(), expected.join(',').toStdString()) << "off leaves the others";
+    }
+}
+
 TEST_F(OptionsDialog, LanguagesAndTheStoredChoice)
 {
     const struct {

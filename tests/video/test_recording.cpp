@@ -54,9 +54,9 @@ TEST(CameraRecording, StampsFromZeroGiveABoundedOffsetAndNoInsertedSilence)
     std::vector<int32_t> block(2 * 480, 1 << 12);
     int blocks = 0;
     auto feed = [&](bool paced) {
-        host->RecordBlock(block.data(), 480);
+        host->Recorder().RecordBlock(block.data(), 480);
         if (++blocks % 10 == 0)
-            host->myrecordTimer();
+            host->Recorder().Flush();
         QCoreApplication::processEvents();
         if (paced)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

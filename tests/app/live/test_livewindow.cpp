@@ -185,7 +185,7 @@ TEST_F(LiveWindowTest, TransmitTurnsTheMicrophoneOnThenConnectsAndOffThenDisconn
         steps << QStringLiteral("%1: mic %2, link %3, poll %4")
                      .arg(QLatin1String(step))
                      .arg(Fields(*host).transmitting.load() ? "on" : "off")
-                     .arg(host->LinkState())
+                     .arg(host->Call().Status().State())
                      .arg(PollRunning() ? PollMs() : 0);
     };
     QObject::connect(panel.get(), &LiveBase::SetOnThePhone, panel.get(),
@@ -329,7 +329,7 @@ TEST_F(LiveWindowTest, ACallBeingTriedLooksTriedUntilItIsUpOrRefused)
         Click(panel->ui->MicButton);
         for (int k = 0; k < 10; ++k)
             QCoreApplication::processEvents();
-        ASSERT_EQ(host->LinkState(), LiveLinkCalling);
+        ASSERT_EQ(host->Call().Status().State(), LiveLinkCalling);
         EXPECT_TRUE(host->Call().CallBeingTried());
         EXPECT_TRUE(panel->ui->MicButton->isChecked());
         EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonTrying"));
@@ -355,7 +355,7 @@ TEST_F(LiveWindowTest, ACallBeingTriedLooksTriedUntilItIsUpOrRefused)
         for (int k = 0; k < 10; ++k)
             QCoreApplication::processEvents();
         if (c.live) {
-            EXPECT_EQ(host->LinkState(), LiveLinkLive);
+            EXPECT_EQ(host->Call().Status().State(), LiveLinkLive);
             EXPECT_FALSE(host->Call().CallBeingTried());
             EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonOn"));
             EXPECT_EQ(panel->ui->DisplayAntenna->styleSheet(), Image("DisplayAntennaFull"));
@@ -431,7 +431,7 @@ TEST_F(LiveWindowTest, AStationPortHeldByAnotherProgramIsAskedAboutInABox)
             expected << QStringLiteral("Connect error|Port %1 is in use by another program.").arg(port);
         EXPECT_EQ(seen, expected);
         EXPECT_EQ(panel->ui->MicButton->isChecked(), c.onAir);
-        EXPECT_EQ(host->LinkState(), c.onAir ? LiveLinkLive : LiveLinkIdle);
+        EXPECT_EQ(host->Call().Status().State(), c.onAir ? LiveLinkLive : LiveLinkIdle);
         if (c.onAir) {
             EXPECT_EQ(Fields(*host).localPort, port + 4);
             EXPECT_EQ(panel->ui->MicButton->styleSheet(), Image("MicButtonOn"));
@@ -1336,7 +1336,7 @@ TEST_F(LiveWindowTest, RelayStationWithoutAccountSaysSoOnTransmit)
     ASSERT_EQ(log.boxes.size(), 1u);
     EXPECT_EQ(log.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(log.boxes[0].title, "Mic error");
-    EXPECT_EQ(log.boxes[0].text, CLiveLib::RelayAccountText());
+    EXPECT_EQ(log.boxes[0].text, HostLink::RelayAccountText());
     EXPECT_EQ(log.boxes[0].text, "No relay account.\nPlease fill in the relay user in the settings.");
     EXPECT_FALSE(panel->ui->MicButton->isChecked());
     EXPECT_FALSE(Fields(*host).transmitting.load());

@@ -15,6 +15,7 @@
 #include "host/recordfile/recordfile.h"
 #include "hostfixture.h"
 
+#include <QAction>
 #include <QAbstractButton>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
+#include <QToolButton>
 #include <QTimer>
 #include <QStandardItemModel>
 #include <QUrl>
@@ -546,9 +548,9 @@ TEST_F(EditFileOps, TheRecordersFileIsNeitherRenamedNorDeleted)
     ASSERT_EQ(host->StartStopRecord(true), RecordOk);
     std::vector<int32_t> block(480 * 2, 1 << 20);
     for (int i = 0; i < 100; ++i) {
-        host->RecordBlock(block.data(), 480);
+        host->Recorder().RecordBlock(block.data(), 480);
         if (i % 10 == 0)
-            host->myrecordTimer();
+            host->Recorder().Flush();
     }
     const QString recording = Fields(*host).recorder->FileName();
     ASSERT_TRUE(QFileInfo::exists(recording));
@@ -616,12 +618,15 @@ TEST_F(EditFileOps, UploadButtonsHandOnTheCurrentFile)
     const QString take = Wav("take.wav", Signal(4800));
     Load(take);
     QStringList sent;
-    QObject::connect(editor.get(), &Edit::OpenFTP, [&](QString file, int update) { sent << "FTP " + file + " " + QString::number(update); });
-    QObject::connect(editor.get(), &Edit::OpenAFT, [&](QString file, int update) { sent << "AFT " + file + " " + QString::number(update); });
-    QObject::connect(editor.get(), &Edit::OpenDIRA, [&](QString file, int update) { sent << "DIRA " + file + " " + QString::number(update); });
-    editor->on_UploadFTPAction();
-    editor->on_UploadAFTAction();
-    editor->on_UploadDiraAction();
+    QObject::connect(editor.get(), &Edit::OpenUpload, [&](QString service, QString file, int update) {
+        sent << service + " " + file + " " + QString::number(update);
+    });
+    for (const char* button : {"UploadFTP", "UploadAFT", "UploadDIRA"}) {
+        auto* tool = editor->findChild<QToolButton*>(button);
+        ASSERT_NE(tool, nullptr) << button;
+        ASSERT_NE(tool->defaultAction(), nullptr) << button;
+        tool->defaultAction()->trigger();
+    }
     EXPECT_EQ(sent, (QStringList{"FTP " + take + " 0", "AFT " + take + " 0", "DIRA " + take + " 0"}));
 }
 

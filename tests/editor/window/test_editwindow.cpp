@@ -527,9 +527,9 @@ TEST_F(EditorWindow, TheRecordersFileKeepsItsName)
     std::vector<int32_t> block(480 * 2, 1 << 20);
     // 3 s: a shorter recording is not kept when it ends.
     for (int i = 0; i < 300; ++i) {
-        host->RecordBlock(block.data(), 480);
+        host->Recorder().RecordBlock(block.data(), 480);
         if (i % 10 == 0)
-            host->myrecordTimer();
+            host->Recorder().Flush();
     }
     const QString recording = Fields(*host).recorder->FileName();
     Open();

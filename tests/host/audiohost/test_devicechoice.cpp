@@ -164,7 +164,7 @@ TEST(NoSoundServer, TheStartAndThePressSayThatNoSoundServerWasFound)
         CLiveLib host;
         StationProfile station = Station(ProtocolRtp, "127.0.0.1:5004");
         host.NewProfile(&station);
-        EXPECT_EQ(host.AudioAbsence(), said);
+        EXPECT_EQ(host.Audio().AbsenceText(), said);
         const MicResult press = host.SetMicOn(true);
         EXPECT_EQ(press.answer, MicAnswer::Refused);
         EXPECT_EQ(press.message, said);

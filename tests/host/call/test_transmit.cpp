@@ -45,8 +45,8 @@ private:
         ::CallControl& call = host->Call();
         steps << QStringLiteral("%1: mic %2, link %3, poll %4")
                      .arg(QLatin1String(step))
-                     .arg(host->Transmitting() ? "on" : "off")
-                     .arg(host->LinkState())
+                     .arg(host->Call().Status().Transmitting() ? "on" : "off")
+                     .arg(host->Call().Status().State())
                      .arg(call.PollRunning() ? call.PollPeriodMs() : 0);
     }
 };
@@ -92,7 +92,7 @@ TEST_F(Transmit, APressTurnsTheMicrophoneOnThenConnectsAndPollsAndAReleaseEndsBo
     EXPECT_EQ(on.link, QString(""));
     EXPECT_EQ(window.steps, (QStringList{"mic on: mic on, link 0, poll 0", "connecting: mic on, link 0, poll 0",
                                          "refusal?: mic on, link 0, poll 100"}));
-    EXPECT_EQ(host->LinkState(), LiveLinkLive) << "an RTP link knows its peer at once";
+    EXPECT_EQ(host->Call().Status().State(), LiveLinkLive) << "an RTP link knows its peer at once";
     EXPECT_TRUE(host->Call().LinkOn());
     EXPECT_EQ(Fields(*host).pollIntervalMs, 100);
 
@@ -122,7 +122,7 @@ TEST_F(Transmit, WhatTheWindowSaysStopsTheConnectOrKeepsTheLink)
     const TransmitAnswer refused = host->Call().Transmit(true);
     EXPECT_TRUE(refused.linkTried);
     EXPECT_EQ(refused.link, QStringLiteral("Pincode incorrect"));
-    EXPECT_EQ(host->LinkState(), LiveLinkIdle);
+    EXPECT_EQ(host->Call().Status().State(), LiveLinkIdle);
     EXPECT_TRUE(host->Call().PollRunning());
     EXPECT_TRUE(host->Call().EndLink());
     EXPECT_FALSE(host->Call().PollRunning());
@@ -138,7 +138,7 @@ TEST_F(Transmit, WhatTheWindowSaysStopsTheConnectOrKeepsTheLink)
     EXPECT_EQ(window.steps, (QStringList{"mic off: mic off, link 10, poll 100", "may end?: mic off, link 10, poll 100"}));
     EXPECT_TRUE(host->Call().LinkOn());
     EXPECT_TRUE(host->Call().PollRunning());
-    EXPECT_EQ(host->LinkState(), LiveLinkLive);
+    EXPECT_EQ(host->Call().Status().State(), LiveLinkLive);
 }
 
 TEST_F(Transmit, WhichPressesTouchTheLink)
@@ -168,11 +168,11 @@ TEST_F(Transmit, WhichPressesTouchTheLink)
             Fields(*host).linkOn = true;
         }
         host->Call().Transmit(true, c.connect);
-        EXPECT_TRUE(host->Transmitting());
+        EXPECT_TRUE(host->Call().Status().Transmitting());
         EXPECT_EQ(host->Call().LinkOn(), c.linkAfterOn);
         EXPECT_EQ(host->Call().PollRunning(), c.linkAfterOn);
         host->Call().Transmit(false);
-        EXPECT_FALSE(host->Transmitting());
+        EXPECT_FALSE(host->Call().Status().Transmitting());
         EXPECT_EQ(host->Call().LinkOn(), c.linkAfterOff);
         EXPECT_EQ(host->Call().PollRunning(), c.linkAfterOff);
     }
@@ -184,10 +184,10 @@ TEST_F(Transmit, WithoutAWindowAPressStillConnectsAndPolls)
     host->Call().SetWindow(nullptr);
     const TransmitAnswer on = host->Call().Transmit(true);
     EXPECT_EQ(on.link, QString(""));
-    EXPECT_EQ(host->LinkState(), LiveLinkLive);
+    EXPECT_EQ(host->Call().Status().State(), LiveLinkLive);
     EXPECT_TRUE(host->Call().PollRunning());
     host->Call().Transmit(false);
-    EXPECT_EQ(host->LinkState(), LiveLinkIdle);
+    EXPECT_EQ(host->Call().Status().State(), LiveLinkIdle);
     EXPECT_FALSE(host->Call().PollRunning());
     EXPECT_TRUE(window.steps.isEmpty());
 }

@@ -135,9 +135,9 @@ protected:
     {
         std::vector<int32_t> block(2 * 480, 1 << 12);
         for (int at = 0; at < frames; at += 480) {
-            host->RecordBlock(block.data(), 480);
+            host->Recorder().RecordBlock(block.data(), 480);
             if ((at / 480) % 10 == 0)
-                host->myrecordTimer();
+                host->Recorder().Flush();
         }
     }
 

@@ -896,10 +896,10 @@ TEST_F(ToolkitAudio, AStalledMicrophoneIsRecordedWholeWhileTheAirShedsTheDelay)
     EXPECT_TRUE(WaitFor([&] { return Fields(host).recordedFrames.load() >= rate / 4; }, 30000));
     toneNow.store(true);
     EXPECT_TRUE(WaitFor([&] {
-        airShed.store(host.InputFramesShed() > 0);
+        airShed.store(host.Audio().InputFramesShed() > 0);
         return done.load() && Fields(host).inputPacer->Waiting() == 0;
-    }, 120000)) << "tone frames " << toneFrames.load() << ", shed " << host.InputFramesShed();
-    const int64_t shed = host.InputFramesShed();
+    }, 120000)) << "tone frames " << toneFrames.load() << ", shed " << host.Audio().InputFramesShed();
+    const int64_t shed = host.Audio().InputFramesShed();
     const QString name = Fields(host).recorder->FileName();
     EXPECT_EQ(host.StartStopRecord(false), RecordOk) << Fields(host).recordProblem.toStdString();
     host.StopAudio();
@@ -1010,7 +1010,7 @@ TEST_F(ToolkitAudio, AMicrophoneHeldUpLongerThanTheAirTakesIsSaidAsAGap)
     EXPECT_TRUE(WaitFor([&] { return poll() && framesByUse[AudioInLocal].load() >= kRate / 2; }, 30000));
     holdNow.store(true);
     EXPECT_TRUE(WaitFor([&] { return poll() && held.load() && gaps.count() > 0; }, 60000))
-        << Fields(host).inputPacer->Gaps() << " gaps, " << host.InputFramesShed() << " frames shed";
+        << Fields(host).inputPacer->Gaps() << " gaps, " << host.Audio().InputFramesShed() << " frames shed";
     // The air goes on with the microphone.
     const int64_t onAir = framesByUse[AudioInLocal].load();
     EXPECT_TRUE(WaitFor([&] { return framesByUse[AudioInLocal].load() - onAir >= kRate / 2; }, 30000));
@@ -1356,7 +1356,7 @@ TEST_F(ToolkitAudio, AfterAStallTheStudioHearsTheReporterWholeAndAsSoonAsBefore)
         ASSERT_TRUE(WaitFor([&] { return poll() && RtpStudio::NowNs() >= end; }, 60000));
     }
     // Every gap the pacer cut is said once the poll finds no more.
-    const int64_t shed = host.InputFramesShed();
+    const int64_t shed = host.Audio().InputFramesShed();
     const bool said = WaitFor([&] { return poll() && (shed == 0 || gaps.count() > 0); }, 10000);
     host.SetMicOn(false);
     host.Connect(false);
@@ -1554,6 +1554,6 @@ TEST(AudioAbsence, AServerWithoutAMicrophoneOrAnyDeviceIsSaid)
         for (const char* module : c.unloaded)
             ASSERT_TRUE(server.pactl(std::string("unload-module ") + module)) << module;
         CLiveLib host;
-        EXPECT_EQ(host.AudioAbsence(), QString::fromUtf8(c.said));
+        EXPECT_EQ(host.Audio().AbsenceText(), QString::fromUtf8(c.said));
     }
 }

@@ -222,7 +222,7 @@ TEST_F(WasapiHost, AFreshListMakesOnlyTheChosenSystemsClientAfresh)
     for (const auto& [system, afresh] : cases) {
         ASSERT_TRUE(host.CreateWasapi(false));
         const QPointer<Wasapi> before = Fields(host).wasapi;
-        EXPECT_TRUE(host.RefreshAudioDevices(QLatin1String(system))) << system;
+        EXPECT_TRUE(host.Audio().Refresh(QLatin1String(system))) << system;
         EXPECT_EQ(before.isNull(), afresh) << system;
         ASSERT_NE(Fields(host).wasapi, nullptr) << system;
         EXPECT_FALSE(host.GetAudioDevices(1, QLatin1String(kShared), 0).isEmpty()) << system;

@@ -115,14 +115,14 @@ TEST(RecordThreads, StopRacesWriteFlushAndPictures)
             std::vector<int32_t> block(kBlockFrames * 2);
             for (uint32_t number = 1; !stop.load(); ++number) {
                 FillBlock(block, number);
-                host->RecordBlock(block.data(), kBlockFrames);
+                host->Recorder().RecordBlock(block.data(), kBlockFrames);
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
         std::thread timer([&] {
             NameThread("record timer");
             while (!stop.load()) {
-                host->myrecordTimer();
+                host->Recorder().Flush();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         });
