@@ -1,6 +1,7 @@
 // Toolkit audio started and stopped again and again while its callbacks run
 // (on a private PulseAudio server); each start reaches both slots, each stop
-// leaves no stream behind. Run under ThreadSanitizer too.
+// leaves no stream behind; a server that crashes while they run takes the
+// streams with it and not the program. Run under ThreadSanitizer too.
 #include "hostfixture.h"
 #include "pulseserver.h"
 
