@@ -62,10 +62,12 @@ ToolkitAudio::ToolkitAudio(AudioSide& side) : side(side)
     // opens (a device list or format set-up made it): that failure is to be
     // seen too, or the streams never open again.
     toolkitserver::WatchEngine();
+    toolkitserver::OnEngineFailing(this, [this] { EngineFailing(); });
 }
 
 ToolkitAudio::~ToolkitAudio()
 {
+    toolkitserver::ForgetEngineFailing(this);
     // Streams still open (an end without the last stop) go on their own
     // thread, before it is joined.
     if (streamThread.Running())
@@ -300,6 +302,17 @@ void ToolkitAudio::StreamStateChanged()
         return;
     // Told with the streams' open: one closed meanwhile is no longer lost.
     toGui.Post([this, open = streamGeneration] { StreamsDroppedSeen(open); });
+}
+
+void ToolkitAudio::EngineFailing()
+{
+    if (!streamsMade || !streamThread.Running())
+        return;
+    // The streams would hear of the failure only after the engine has freed
+    // the loop they lock: they end now, on their thread, and the loss is told
+    // as their own drop would tell it.
+    streamThread.Run([this] { EndStreams(); });
+    toGui.Post([this, open = generation] { StreamsDroppedSeen(open); });
 }
 
 void ToolkitAudio::StreamsDroppedSeen(int open)
