@@ -67,8 +67,8 @@ void BM_SlotsPerFrame(benchmark::State& state)
     for (auto _ : state) {
         Clock::time_point start = Clock::now();
         for (int i = 0; i < kBlocks; ++i) {
-            host.AudioInputBuffer(reinterpret_cast<int*>(input.data()), bytes);
-            host.AudioOutputBuffer(reinterpret_cast<int*>(output.data()), bytes);
+            host.DeviceSlots().AudioInputBuffer(reinterpret_cast<int*>(input.data()), bytes, 0);
+            host.DeviceSlots().AudioOutputBuffer(reinterpret_cast<int*>(output.data()), bytes);
             benchmark::DoNotOptimize(output.data());
         }
         slotSeconds = Seconds(Clock::now() - start);

@@ -217,7 +217,7 @@ FloodResult RunFlood(bool listening, bool garbage)
     std::vector<int32_t> block(size_t(periodFrames * channels));
     std::vector<double> shares;
     for (int n = 0; n < periods; ++n) {
-        host.AudioOutputBuffer(block.data(), int(block.size() * sizeof(int32_t)));
+        host.DeviceSlots().AudioOutputBuffer(block.data(), int(block.size() * sizeof(int32_t)));
         shares.push_back(testsupport::ToneShare(block.data(), size_t(periodFrames), channels, rate, 1000.0));
         std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (n + 1)));
         if (n % 10 == 0)

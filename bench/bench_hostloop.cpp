@@ -113,7 +113,7 @@ void BM_HostLoopIntoEngine(benchmark::State& state)
         state.PauseTiming();
         sender.Batch(port);
         // The output path empties the receive ring, as a device would.
-        host.AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
+        host.DeviceSlots().AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
         state.ResumeTiming();
         // As the loop's thread: a step whenever poll() finds the socket
         // readable. A step that read nothing would leave the batch there:

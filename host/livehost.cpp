@@ -37,8 +37,6 @@ constexpr int32_t kOldWindowsMonitorLatencyMs = 120;
 constexpr int32_t kDeviceRate = 48000;
 constexpr int32_t kLowestDeviceRate = 44100; // stations below it run the devices at kDeviceRate
 constexpr int32_t kDefaultJitterMs = 100;
-constexpr int32_t kInteropProfileAll = 31;
-constexpr int16_t kMeterReleaseMs = 300;
 
 // The relay service's jitter allowance whatever the station says (its
 // format is the send format's rule, session/sendformat.h).
@@ -134,95 +132,79 @@ void CLiveLib::SetAccount(const EngineText& user, const EngineText& password, co
     settings.displayName = displayName.c_str();
 }
 
-void CLiveLib::FillSettingsForNewEngine()
-{
-    settings.latencyMs =
-        audio_.MonitorLatencyMs(SystemIsWindowsXpOrVista() ? kOldWindowsMonitorLatencyMs : kMonitorLatencyMs);
-    settings.monoInputSelect = audio_.monoInput != 0 ? audio_.monoInput : 1;
-    settings.userAgent = engineUserAgent.constData();
-    settings.interopProfile = kInteropProfileAll;
-    settings.remotePort = rtpPortOption;
-    if (stationProfile.protocol == ProtocolRelay)
-        SetAccount(relayUser, relayPassword, relayDisplayName);
-    else
-        SetAccount(defaultUser, defaultPassword, defaultDisplayName);
-
-    // No engine runs, so nothing points at the previous copies any more.
-    engineSipDomain = defaultSipServer;
-    settings.sipDomain = engineSipDomain.constData();
-    engineIdentities.assign(extraIdentities.begin(), extraIdentities.end());
-    engineIdentityList.clear();
-    for (QByteArray& identity : engineIdentities)
-        engineIdentityList.push_back(identity.data());
-    settings.identityCount = int32_t(engineIdentityList.size());
-    settings.identities = engineIdentityList.empty() ? nullptr : engineIdentityList.data();
-    engineBindAddress = link_.EngineBindText();
-    settings.bindAddress = engineBindAddress.constData();
-    settings.ebuAcipJitter = 0;
-    settings.meterAttackMs = 0;
-    settings.meterReleaseMs = kMeterReleaseMs;
-}
-
 void CLiveLib::StartEngine(int mode)
 {
-    if (engine && mode == EngineStartResetReceiver) {
-        EngineGateClosed<LiveLib> closed(engineGate, engine);
-        session_.TakeSendFormat(SendFormatMoment::ReceiverReset);
-        LiveLibResetReceiver(&engine);
-        return;
-    }
-    if (engine && mode == EngineStartRebuildSender) {
-        EngineGateClosed<LiveLib> closed(engineGate, engine);
-        LiveLibReinit(&engine);
-        HandGains();
-        return;
-    }
+    session_.Start(mode, *this);
+}
 
+void CLiveLib::StopEngine()
+{
+    session_.Stop(*this);
+}
+
+void CLiveLib::EngineStarting()
+{
     call_.ClearStatusText();
     Q_EMIT UpdateStatusLabel(QString());
     micMuted = false;
-    if (engine) {
+    if (engine)
         LiveLibSetMicGain(&engine, micGainDb, micGainDb);
-        // A stream link keeps running unchanged.
-        if (!IsStreamProtocol(settings.protocol)) {
-            EngineGateClosed<LiveLib> closed(engineGate, engine);
-            LiveLibRestart(&engine);
-            HandGains();
-        }
-        return;
-    }
+}
 
+void CLiveLib::PrepareNewEngine()
+{
     // The station was chosen while the devices ran on at another rate: now
     // that they are stopped they open at its own.
-    if (deviceRatePending && !audio_.audioRunning.load()) {
+    if (deviceRatePending && !audio_.Running()) {
         TakeStationDeviceRates();
         SetupAudioFormat();
     }
-    {
-        EngineGateClosed<LiveLib> closed(engineGate, engine);
-        FillSettingsForNewEngine();
-        if (!session_.Make())
-            return; // another engine runs in this process
-        const int32_t protocol = settings.protocol;
-        LiveLibSetParam(&engine, ParamSipIpv6, ipv6Option);
-        LiveLibSetParam(&engine, ParamSipOwnDomain, IsDefaultUser(stationProfile.user) ? 1 : 0);
-        LiveLibSetParam(&engine, ParamClearMode, stationProfile.clearMode);
-        LiveLibSetParam(&engine, ParamSipTransport, sipTransport);
-        LiveLibSetParam(&engine, ParamSipTlsAnyCertificate, sipTlsAnyCertificate ? 1 : 0);
-        LiveLibSetParam(&engine, ParamSipRefuseDirectCalls, refuseDirectCalls ? 1 : 0);
-        LiveLibSetParam(&engine, ParamSipDscp, sipDscp);
-        LiveLibSetParam(&engine, ParamSipSessionExpires, sessionTimer);
-        LiveLibSetParam(&engine, ParamSipKeepAliveSeconds, sipKeepAliveSeconds);
-        LiveLibSetParam(&engine, ParamSipRegisterSeconds, sipRegisterSeconds);
-        if (IsSrtProtocol(protocol))
-            LiveLibSetParam(&engine, ParamStatisticsExtension, 0);
-        if (IsSipProtocol(protocol))
-            LiveLibSetParam(&engine, ParamNoReturnSeconds, rtpTimeOut);
-        LiveLibSetParam(&engine, ParamRecordMix, returnStreamRecording);
-        if (!audio_.MonitorDelayed())
-            LiveLibSetParam(&engine, ParamMonitorDelayMs, 0);
-        HandGains();
-    }
+}
+
+NewEngineChoices CLiveLib::ChoicesForNewEngine()
+{
+    NewEngineChoices choices;
+    choices.latencyMs =
+        audio_.MonitorLatencyMs(SystemIsWindowsXpOrVista() ? kOldWindowsMonitorLatencyMs : kMonitorLatencyMs);
+    choices.monoInputSelect = audio_.MonoInput() != 0 ? audio_.MonoInput() : 1;
+    choices.userAgent = engineUserAgent.constData();
+    choices.remotePort = rtpPortOption;
+    const bool relay = stationProfile.protocol == ProtocolRelay;
+    choices.user = (relay ? relayUser : defaultUser).c_str();
+    choices.password = (relay ? relayPassword : defaultPassword).c_str();
+    choices.displayName = (relay ? relayDisplayName : defaultDisplayName).c_str();
+    choices.sipDomain = defaultSipServer.toStdString();
+    for (const QByteArray& identity : extraIdentities)
+        choices.identities.push_back(identity.toStdString());
+    choices.bindAddress = link_.EngineBindText().toStdString();
+    return choices;
+}
+
+void CLiveLib::TuneNewEngine()
+{
+    const int32_t protocol = settings.protocol;
+    LiveLibSetParam(&engine, ParamSipIpv6, ipv6Option);
+    LiveLibSetParam(&engine, ParamSipOwnDomain, IsDefaultUser(stationProfile.user) ? 1 : 0);
+    LiveLibSetParam(&engine, ParamClearMode, stationProfile.clearMode);
+    LiveLibSetParam(&engine, ParamSipTransport, sipTransport);
+    LiveLibSetParam(&engine, ParamSipTlsAnyCertificate, sipTlsAnyCertificate ? 1 : 0);
+    LiveLibSetParam(&engine, ParamSipRefuseDirectCalls, refuseDirectCalls ? 1 : 0);
+    LiveLibSetParam(&engine, ParamSipDscp, sipDscp);
+    LiveLibSetParam(&engine, ParamSipSessionExpires, sessionTimer);
+    LiveLibSetParam(&engine, ParamSipKeepAliveSeconds, sipKeepAliveSeconds);
+    LiveLibSetParam(&engine, ParamSipRegisterSeconds, sipRegisterSeconds);
+    if (IsSrtProtocol(protocol))
+        LiveLibSetParam(&engine, ParamStatisticsExtension, 0);
+    if (IsSipProtocol(protocol))
+        LiveLibSetParam(&engine, ParamNoReturnSeconds, rtpTimeOut);
+    LiveLibSetParam(&engine, ParamRecordMix, returnStreamRecording);
+    if (!audio_.MonitorDelayed())
+        LiveLibSetParam(&engine, ParamMonitorDelayMs, 0);
+    HandGains();
+}
+
+void CLiveLib::EngineMade()
+{
     link_.UpdateDatagramLoop();
     Q_EMIT EngineRunning(true);
 
@@ -247,10 +229,9 @@ void CLiveLib::StartEngine(int mode)
         Q_EMIT LiveActive(true);
 }
 
-void CLiveLib::StopEngine()
+void CLiveLib::EngineEnded(bool hadEngine)
 {
-    if (engine) {
-        session_.End();
+    if (hadEngine) {
         link_.UpdateDatagramLoop();
         Q_EMIT EngineRunning(false);
     }
@@ -299,7 +280,7 @@ void CLiveLib::NewProfile(StationProfile* profile)
 void CLiveLib::TakeStationDeviceRates()
 {
     const int32_t deviceRate = stationProfile.sampleRate < kLowestDeviceRate ? kDeviceRate : stationProfile.sampleRate;
-    if (audio_.audioRunning.load()) {
+    if (audio_.Running()) {
         deviceRatePending = settings.inputRate != deviceRate || settings.outputRate != deviceRate;
         return;
     }
@@ -430,8 +411,7 @@ void CLiveLib::ResetAvTimes()
     firstVideoMs.store(-1);
     videoClockMs.store(-1);
     encodedVideoMs.store(-1);
-    firstInputMs.store(-1);
-    lastInputMs.store(-1);
+    audio_.ResetInputMarks();
 }
 
 // --- Slots that do nothing ----------------------------------------------------

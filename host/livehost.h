@@ -25,7 +25,8 @@
 //   link has a datagram (it sleeps in poll() on them otherwise; every 10 ms
 //   for a link on the engine's own transport), while an engine runs or a
 //   socket of the link is open (UpdateDatagramLoop).
-// - Audio device threads: AudioInputBuffer, AudioOutputBuffer.
+// - Audio device threads: none; the devices hand their blocks to the audio
+//   side (audioside/audioside.h), which feeds the engine itself.
 // - The engine's sending threads (audio device, encoder, GUI): SendPacket
 //   through LiveLibSendCallback.
 // - The video encoder's thread: VideoEncoderOutput.
@@ -41,6 +42,7 @@
 #include "engine/livelib.h"
 #include "engine/phonebook/stationprofile.h"
 #include "host/audio/audioslots.h"
+#include "host/audioslotroute.h"
 #include "host/audio/inputpacer.h"
 #include "host/audio/toolkit/audiodevice.h"
 #include "host/audioside/audioside.h"
@@ -75,6 +77,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class DecoderPreviewIF;
@@ -86,21 +89,7 @@ class SocketWaitThread;
 class TimerThread;
 class VideoDecoder;
 
-// A seam for tests: the engine calls of the buffer slots, so a test sees
-// exactly the blocks, frame counts and parameters the slots hand over.
-struct EngineAudioCalls {
-    int32_t* (*audioIn)(LiveLib** cell, int32_t* block, int32_t frames, int32_t transmit);
-    void (*audioOut)(LiveLib** cell, int32_t* block, int32_t frames);
-    void (*setParam)(LiveLib** cell, int32_t code, int32_t value);
-    // The frames the engine still needs for its codec frame (0: not known);
-    // none: not asked.
-    int32_t (*framesToFrame)(LiveLib** cell) = nullptr;
-    // The air did without this many captured frames (none: not told).
-    void (*skipInput)(LiveLib** cell, int32_t frames) = nullptr;
-};
-
 class CLiveLib : public QObject,
-                 public AudioSlots,
                  public EditHost,
                  public MeterHost,
                  public CueControls,
@@ -110,7 +99,8 @@ class CLiveLib : public QObject,
                  private CallHost,
                  private PlayerHost,
                  private RecorderHost,
-                 private AudioSideHost {
+                 private AudioSideHost,
+                 private EngineSessionHost {
     Q_OBJECT
 public:
     // settingsStore: the program's one settings store, which main() made for
@@ -122,7 +112,8 @@ public:
 
     // --- Engine lifecycle and options (GUI thread) -------------------------
     // An EngineStartMode; the modes that need a running engine act as
-    // EngineStartMake when none runs.
+    // EngineStartMake when none runs. The engine session runs the steps
+    // (EngineSession::Start, Stop) and asks the host for its part below.
     void StartEngine(int mode);
     void StopEngine();
     // Stored; a running engine is not told (they act at its next creation).
@@ -166,7 +157,8 @@ public:
     // The meter's poll (GUI thread); also says a gap the input pacer cut.
     void StatusText(int out[2], LinkStats* stats) override
     {
-        SayInputGaps();
+        if (const std::optional<int> gapMs = audio_.InputGapToSay())
+            Q_EMIT InputGap(*gapMs);
         call_.StatusText(out, stats);
     }
     // Meter values (receive, send, receive held, send held) per channel.
@@ -214,6 +206,9 @@ public:
     // Device thread: how far in ms what is heard lags what the output slot
     // handed the device (the play cursor), by the running system.
     int OutputLatencyMs() const;
+    // The two buffer slots the audio devices hand their blocks to (the audio
+    // side's), for what stands in for a device: a test, a bench, a driver.
+    AudioSlots& DeviceSlots() { return audio_; }
 
     // --- Playback and playlist (the player part, playback/player.h) --------
     int LoadPlayFile(QString path) { return player_.LoadPlayFile(path); }
@@ -233,20 +228,6 @@ public:
     int StartStopRecord(bool on) { return recorder_.StartStopRecord(on); }
     // The input slot's recorder feed (audio thread).
     void RecordBlock(int32_t* block, int frames) { recorder_.RecordBlock(block, frames); }
-    // Where a piece of input goes: the pacer keeps a stretch it sheds off
-    // the air but not out of the recording, and splices the air across it.
-    enum class InputPieceUse { AirAndRecord, RecordOnly, AirOnly };
-    // One piece of frames (two-channel work block) into the engine and,
-    // unless it is for the air only, the recorder: silenced while the
-    // microphone is off. The input slot's thread, or whichever runs the
-    // pacer's steps. True when the piece went on to the link's encoder.
-    bool HandInputPiece(const EngineAudioCalls* calls, int32_t* block, int frames, int64_t pieceMs, InputPieceUse use);
-    // Whether the input goes on to the link's encoder now (any audio thread).
-    bool LinkSends() const;
-    // The pacer's sink (the thread that runs its steps: its own, or the
-    // engine's encoder thread in a call): returns the frames after which
-    // the engine's next codec frame is complete (0: not known).
-    int PacedInput(int32_t* block, int frames, InputPacer::Piece piece) override;
 
     // --- What the windows set and read (livehost_controls.cpp; GUI thread) --
     // The panel's faders and buttons. Each stores the value and, while an
@@ -362,11 +343,6 @@ Q_SIGNALS:
     void CallNotification(CallNotice notice, QString caller, ProtocolCode protocol);
 
 public Q_SLOTS:
-    // Device threads. Blocks of interleaved two-channel 32-bit samples,
-    // `size` in bytes.
-    int AudioOutputBuffer(int* buff, int size) override;
-    int AudioInputBuffer(int* buff, int size, qlonglong timestamp) override;
-    int AudioInputBuffer(int* buff, int size);
     void NewProfile(StationProfile* profile);
     void udperror(QAbstractSocket::SocketError error);
     // The datagram loop's read step (its thread): drains every socket.
@@ -411,22 +387,12 @@ private:
     // Time marks in ms of the day, -1 unset (ResetAvTimes); the viewfinder's
     // two are below (VideoClockMark, FirstVideoMark).
     std::atomic<int64_t> encodedVideoMs{-1};
-    std::atomic<int64_t> firstInputMs{-1};
-    std::atomic<int64_t> lastInputMs{-1};
 
     // A station was chosen while the devices ran at a rate other than its
     // own: the next engine made while they are stopped sets them up at the
     // station's rate first. GUI thread.
     bool deviceRatePending = false;
 
-    // The engine calls of the slots; tests put their own in before audio starts.
-    std::atomic<const EngineAudioCalls*> engineAudio{nullptr};
-    // The frames of the pacer's gaps already said, and as the last poll
-    // found them (GUI thread): InputGap for the others once they stop
-    // growing.
-    void SayInputGaps();
-    int64_t inputGapFramesSaid = 0;
-    int64_t inputGapFramesSeen = 0;
     EngineGate& engineGate = session_.engineGate;
 
     // The devices' rates for the current station (48 kHz below CD rate).
@@ -492,8 +458,15 @@ private:
     void RecorderVideoSends(bool on) override { videoSending.store(on); }
     void RecorderKept(const QString& fileName) override;
     int32_t RecorderReturnStream() const override { return returnStreamRecording; }
-    void FillSettingsForNewEngine();
-    void HandGains();
+    // What the engine session's start and stop ask of the host
+    // (session/enginesession.h).
+    void EngineStarting() override;
+    void PrepareNewEngine() override;
+    NewEngineChoices ChoicesForNewEngine() override;
+    void TuneNewEngine() override;
+    void HandGains() override;
+    void EngineMade() override;
+    void EngineEnded(bool hadEngine) override;
     void SetAccount(const EngineText& user, const EngineText& password, const EngineText& displayName);
 
     // --- What the windows reach only through the operations above -------------
@@ -549,12 +522,8 @@ private:
     // (tests/host/support/hosttestaccess.h).
     friend class HostTestAccess;
 
-    // Texts the engine points at that only change while no engine runs.
-    QByteArray engineSipDomain;
-    QByteArray engineBindAddress;
+    // The user agent the engine points at (ProgramUserAgent).
     QByteArray engineUserAgent;
-    std::vector<QByteArray> engineIdentities;
-    std::vector<char*> engineIdentityList;
     // The echo-test account of a fresh host (settings keys, see serviceendpoints.h).
     EngineText echoServer;
     EngineText echoUser;
@@ -572,9 +541,11 @@ private:
     // asks (audioside/audioside.h); the call control the session, the link
     // part and the audio side it drives, and its face (call/callhost.h) -------
     // The audio side: the device choice and formats, the running system's
-    // module, the pacer (audioside/audioside.h); what it asks of the host
-    // below.
-    AudioSide audio_{*this, settings, *this, *this};
+    // module, the pacer and the two slots (audioside/audioside.h); for each
+    // block it asks the call part, the player and the recorder through the
+    // route, and the host only what is below.
+    AudioSlotRoute slotRoute_{call_, link_, player_, recorder_};
+    AudioSide audio_{session_, *this, slotRoute_, *this, videoClockMs};
     bool TellAudioLost() override;
     void AudioLostChanged() override;
     void TellAudioFailed() override;
@@ -583,7 +554,7 @@ private:
     CallControl call_{*this, *this, session_, link_, audio_};
     HostLink link_{*this, *this, session_, call_.Status(), call_};
     HostRecorder recorder_{*this, *this, session_};
-    Player player_{*this, *this, session_, call_.Status(), &lastInputMs, this};
+    Player player_{*this, *this, session_, call_.Status(), audio_.LatestInputMark(), this};
 };
 
 // The one host of the process (null before its construction and after its

@@ -62,7 +62,7 @@ int CLiveLib::VideoEncoderOutput(const uint8_t* data, int length, int64_t ptsMic
     EngineGateScope inside(engineGate);
     if (!inside)
         return length; // no engine: accepted and dropped
-    if (!audio_.audioRunning.load(std::memory_order_acquire))
+    if (!audio_.Running())
         return 0;
     encodedVideoMs.store(ptsMicroseconds / 1000, std::memory_order_relaxed);
     // Recorded first; the recorder's lock is released before any sending.

@@ -63,10 +63,8 @@ QList<ZuvoAudioDevice> AsioAudio::Devices(bool output, const QString& token, boo
 void AsioAudio::SetupFormat()
 {
     // The driver layer hands 32-bit samples on the chosen channels.
-    side.inputSampleBits.store(32);
-    side.outputSampleBits.store(32);
-    side.inputChannels.store(side.inputDevice.channels.size());
-    side.settings.outputChannels = side.outputDevice.channels.size();
+    side.SetSlotWidths(32, 32, side.Device(false).channels.size());
+    side.Settings().outputChannels = side.Device(true).channels.size();
 }
 
 int AsioAudio::Open()
@@ -74,15 +72,15 @@ int AsioAudio::Open()
     // The driver's callbacks enter the slots from its start on; until
     // audioRunning is set they find them inert.
     audioclock::TakeUtcOffset();
-    side.runningAudioSystem.store(AudioSystemAsio);
-    side.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
-    if (AsioStartAudio(side.asioDriver.toStdString(), AsioChannels(side.inputDevice), AsioChannels(side.outputDevice),
-                       side.settings.inputRate, &side.deviceSlots) != 0) {
-        side.runningAudioSystem.store(AudioSystemNone);
+    side.SetRunningSystem(AudioSystemAsio);
+    side.MarkStart();
+    if (AsioStartAudio(side.AsioDriver().toStdString(), AsioChannels(side.Device(false)), AsioChannels(side.Device(true)),
+                       side.Settings().inputRate, &side.DeviceSlots()) != 0) {
+        side.SetRunningSystem(AudioSystemNone);
         return 1;
     }
     opened = true;
-    side.audioRunning.store(true, std::memory_order_release);
+    side.SetRunning(true);
     // The driver stops calling the slots when its server goes; nothing
     // else would tell.
     if (!watch) {
@@ -108,7 +106,7 @@ void AsioAudio::Close()
 
 void AsioAudio::CheckDriver()
 {
-    if (!opened || !side.audioRunning.load() || !AsioDriverLost())
+    if (!opened || !side.Running() || !AsioDriverLost())
         return;
     watch->stop();
     // The panel turns transmit (or the player) off, which stops the audio,
@@ -116,6 +114,6 @@ void AsioAudio::CheckDriver()
     side.TellLost();
     // Nobody stopped it (receiving only, or no panel): the dead driver is
     // released all the same.
-    if (side.audioRunning.load() && opened)
+    if (side.Running() && opened)
         side.Stop();
 }

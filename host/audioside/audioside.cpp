@@ -2,11 +2,15 @@
 
 #include "host/audio/coreaudio/pulseconnection.h"
 #include "host/audio/slotblocks.h"
+#include "host/audioside/audiosystemclock.h"
+#include "host/session/enginesession.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -33,8 +37,9 @@ QAudioFormat DeviceFormat(int bits, int rate, int channels)
 
 } // namespace
 
-AudioSide::AudioSide(AudioSlots& deviceSlots, EngineSettings& settings, AudioSideHost& host, QObject& owner)
-    : deviceSlots(deviceSlots), settings(settings), owner(owner), host(host)
+AudioSide::AudioSide(EngineSession& session, AudioSideHost& host, AudioSlotCall& call, QObject& owner,
+                     const std::atomic<int64_t>& videoClock)
+    : session(session), settings(session.settings), call(call), owner(owner), videoClockMs(videoClock), host(host)
 {
     for (int32_t system = AudioSystemNone; system < kAudioSystemCount; ++system)
         systems[system] = MakeAudioSystemModule(AudioSystem(system), *this);
@@ -294,4 +299,57 @@ void AudioSide::Regained()
     // Running streams tell of their loss themselves.
     if (watch)
         watch->stop();
+}
+
+void AudioSide::SetSlotWidths(int inputBits, int outputBits, int inputChannelCount)
+{
+    inputSampleBits.store(inputBits);
+    outputSampleBits.store(outputBits);
+    inputChannels.store(inputChannelCount);
+}
+
+void AudioSide::MarkStart()
+{
+    audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
+}
+
+InputPacer& AudioSide::MakePacer()
+{
+    if (!inputPacer)
+        inputPacer = std::make_unique<InputPacer>();
+    return *inputPacer;
+}
+
+void AudioSide::StartPacer(int rate)
+{
+    pacedFrames = 0;
+    airSkippedFrames = 0;
+    inputPacer->Start(rate, [this](int32_t* block, int frames, InputPacer::Piece piece) {
+        return PacedInput(block, frames, piece);
+    });
+}
+
+void AudioSide::ResetInputMarks()
+{
+    firstInputMs.store(-1);
+    lastInputMs.store(-1);
+}
+
+std::optional<int> AudioSide::InputGapToSay()
+{
+    const int64_t frames = inputPacer ? inputPacer->GapFrames() : 0;
+    // A new start counts from 0 again.
+    if (frames < inputGapFramesSaid)
+        inputGapFramesSaid = 0;
+    // A gap still being cut is said whole, at the first poll that finds no
+    // more.
+    if (frames != inputGapFramesSeen) {
+        inputGapFramesSeen = frames;
+        return std::nullopt;
+    }
+    if (frames == inputGapFramesSaid)
+        return std::nullopt;
+    const int64_t ms = (frames - inputGapFramesSaid) * 1000 / InputRate();
+    inputGapFramesSaid = frames;
+    return int(std::min<int64_t>(ms, INT32_MAX));
 }

@@ -62,10 +62,12 @@ ToolkitAudio::ToolkitAudio(AudioSide& side) : side(side)
     // opens (a device list or format set-up made it): that failure is to be
     // seen too, or the streams never open again.
     toolkitserver::WatchEngine();
+    toolkitserver::OnEngineFailing(this, [this] { EngineFailing(); });
 }
 
 ToolkitAudio::~ToolkitAudio()
 {
+    toolkitserver::ForgetEngineFailing(this);
     // Streams still open (an end without the last stop) go on their own
     // thread, before it is joined.
     if (streamThread.Running())
@@ -118,19 +120,19 @@ void ToolkitAudio::SetupFormat()
         side.Stop();
     // A device is always looked up again by its name: one that has gone
     // since it was chosen falls back to the system's default.
-    side.inputDevice.info = FindToolkitDevice(false, side.inputDevice.name).info;
-    side.outputDevice.info = FindToolkitDevice(true, side.outputDevice.name).info;
+    side.Device(false).info = FindToolkitDevice(false, side.Device(false).name).info;
+    side.Device(true).info = FindToolkitDevice(true, side.Device(true).name).info;
 
-    side.inputFormat = FormatFor(side.inputDevice.info, side.inputFormat);
-    side.outputFormat = FormatFor(side.outputDevice.info, side.outputFormat);
+    side.Format(false) = FormatFor(side.Device(false).info, side.Format(false));
+    side.Format(true) = FormatFor(side.Device(true).info, side.Format(true));
     side.TakeDeviceFormats();
 }
 
 int ToolkitAudio::Open()
 {
     audioclock::TakeUtcOffset();
-    side.runningAudioSystem.store(AudioSystemToolkit);
-    side.audioRunning.store(true, std::memory_order_release);
+    side.SetRunningSystem(AudioSystemToolkit);
+    side.SetRunning(true);
     // audioRunning stays set on failure: StopAudio tears the half-started
     // streams down as a whole.
     if (OpenStreams() == 0)
@@ -154,43 +156,38 @@ int64_t ToolkitAudio::CaptureUs(int64_t /*timestamp*/, int blockFrames, int rate
 {
     // The toolkit's clock counts the frames from the start.
     const int64_t before = capturedFrames.fetch_add(blockFrames, std::memory_order_relaxed);
-    return side.audioStartUs.load(std::memory_order_relaxed) + before * 1000000 / rate;
+    return side.StartUs() + before * 1000000 / rate;
 }
 
 bool ToolkitAudio::PacesInput() const
 {
     // Toolkit input goes through the pacer: its blocks may hold seconds.
-    return side.inputPacer && side.inputPacer->Running();
+    return side.Pacer() && side.Pacer()->Running();
 }
 
 int ToolkitAudio::OpenStreams()
 {
-    if (side.inputDevice.info.isNull())
-        side.inputDevice.info = FindToolkitDevice(false, side.inputDevice.name).info;
-    if (side.outputDevice.info.isNull())
-        side.outputDevice.info = FindToolkitDevice(true, side.outputDevice.name).info;
+    if (side.Device(false).info.isNull())
+        side.Device(false).info = FindToolkitDevice(false, side.Device(false).name).info;
+    if (side.Device(true).info.isNull())
+        side.Device(true).info = FindToolkitDevice(true, side.Device(true).name).info;
 
     capturedFrames.store(0);
-    if (!side.inputPacer) {
-        side.inputPacer = std::make_unique<InputPacer>();
-        side.inputPacer->SetHostWake([] { EncoderThreadWake(); });
+    if (!side.Pacer()) {
+        InputPacer& pacer = side.MakePacer();
+        pacer.SetHostWake([] { EncoderThreadWake(); });
         pacing = std::make_unique<EncoderThreadPacing>();
-        pacing->context = side.inputPacer.get();
+        pacing->context = &pacer;
         pacing->host = [](void* pacer, bool on) { static_cast<InputPacer*>(pacer)->Hosted(on); };
         pacing->step = [](void* pacer) { return static_cast<InputPacer*>(pacer)->Step(); };
         EncoderThreadSetPacing(pacing.get());
     }
-    side.pacedFrames = 0;
-    side.airSkippedFrames = 0;
-    AudioSide* const paced = &side;
-    side.inputPacer->Start(side.inputFormat.sampleRate(), [paced](int32_t* block, int frames, InputPacer::Piece piece) {
-        return paced->PacedInput(block, frames, piece);
-    });
+    side.StartPacer(side.Format(false).sampleRate());
     ++generation;
     streamsMade = true;
     int result = 1;
-    const QAudioDeviceInfo inputInfo = side.inputDevice.info;
-    const QAudioDeviceInfo outputInfo = side.outputDevice.info;
+    const QAudioDeviceInfo inputInfo = side.Device(false).info;
+    const QAudioDeviceInfo outputInfo = side.Device(true).info;
     streamThread.Run([&, open = generation] {
         streamGeneration = open;
         result = MakeStreams(inputInfo, outputInfo);
@@ -204,11 +201,11 @@ int ToolkitAudio::MakeStreams(const QAudioDeviceInfo& inputInfo, const QAudioDev
 {
     // The formats are the side's, written only while audio does not run:
     // the GUI thread waits for this.
-    const QAudioFormat& inputFormat = side.inputFormat;
-    const QAudioFormat& outputFormat = side.outputFormat;
-    inputIo = new AudioInfo(&side.deviceSlots, inputFormat);
+    const QAudioFormat& inputFormat = side.Format(false);
+    const QAudioFormat& outputFormat = side.Format(true);
+    inputIo = new AudioInfo(&side.DeviceSlots(), inputFormat);
     inputIo->open(QIODevice::WriteOnly);
-    outputIo = new AudioInfo(&side.deviceSlots, outputFormat);
+    outputIo = new AudioInfo(&side.DeviceSlots(), outputFormat);
     // Unbuffered: a read buffer of the toolkit's own would ask the engine
     // for 16 KB at a time and hold what the stream has not taken yet (up to
     // 43 ms more delay at 48 kHz).
@@ -226,16 +223,16 @@ int ToolkitAudio::MakeStreams(const QAudioDeviceInfo& inputInfo, const QAudioDev
                      Qt::QueuedConnection);
     QObject::connect(audioOutput, &QAudioOutput::stateChanged, context, [this] { StreamStateChanged(); },
                      Qt::QueuedConnection);
-    int outputBuffer = outputFormat.sampleSize() / 8 * side.settings.outputChannels * kToolkitBufferFrames;
-    if (side.settings.outputRate > 48000)
+    int outputBuffer = outputFormat.sampleSize() / 8 * side.Settings().outputChannels * kToolkitBufferFrames;
+    if (side.Settings().outputRate > 48000)
         outputBuffer *= 2;
     audioOutput->setBufferSize(outputBuffer);
     HoldPlaybackShort(outputIo, audioOutput);
 
-    side.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
+    side.MarkStart();
     audioOutput->start(outputIo);
     audioInput->start(inputIo);
-    side.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
+    side.MarkStart();
     // A toolkit without its server fails the open with a fatal error.
     if (StreamDropped(audioInput->state(), audioInput->error()))
         return 1;
@@ -250,7 +247,7 @@ void ToolkitAudio::CloseStreams()
         streamThread.Run([this] { EndStreams(); });
     streamsMade = false;
     // No block comes in any more: what waits in the pacer is let go.
-    InputPacer* const pacer = side.inputPacer.get();
+    InputPacer* const pacer = side.Pacer();
     if (pacer && pacer->Running()) {
         pacer->Stop();
         if (pacer->ShedFrames() != 0 || pacer->DryRuns() != 0)
@@ -307,10 +304,20 @@ void ToolkitAudio::StreamStateChanged()
     toGui.Post([this, open = streamGeneration] { StreamsDroppedSeen(open); });
 }
 
+void ToolkitAudio::EngineFailing()
+{
+    if (!streamsMade || !streamThread.Running())
+        return;
+    // The streams would hear of the failure only after the engine has freed
+    // the loop they lock: they end now, on their thread, and the loss is told
+    // as their own drop would tell it.
+    streamThread.Run([this] { EndStreams(); });
+    toGui.Post([this, open = generation] { StreamsDroppedSeen(open); });
+}
+
 void ToolkitAudio::StreamsDroppedSeen(int open)
 {
-    if (open != generation || side.Lost() || !side.audioRunning.load() ||
-        side.runningAudioSystem.load() != AudioSystemToolkit)
+    if (open != generation || side.Lost() || !side.RunsSystem(AudioSystemToolkit))
         return;
     CloseStreams();
     serverBackMs = 0;
@@ -327,7 +334,7 @@ void ToolkitAudio::InputIdle()
 
 void ToolkitAudio::Regain()
 {
-    const bool wanted = side.audioRunning.load() && side.runningAudioSystem.load() == AudioSystemToolkit;
+    const bool wanted = side.RunsSystem(AudioSystemToolkit);
     // A start meanwhile found the toolkit connected again.
     bool running = false;
     if (wanted)
@@ -350,7 +357,7 @@ void ToolkitAudio::Regain()
         if (!open)
             CloseStreams();
     } else {
-        const QAudioDeviceInfo output = side.outputDevice.info;
+        const QAudioDeviceInfo output = side.Device(true).info;
         streamThread.Run([&] { open = toolkitserver::StreamsOpen(output); });
         if (open)
             toolkitserver::EngineConnected();

@@ -83,6 +83,9 @@ private:
     // GUI thread: the streams of the open `generation` were dropped by the
     // server: while audio runs, the system is lost.
     void StreamsDroppedSeen(int generation);
+    // GUI thread: the toolkit's engine is about to let its connection go
+    // (toolkitserver::OnEngineFailing): the streams end before it does.
+    void EngineFailing();
     // Stream thread: makes, starts and ends the streams.
     int MakeStreams(const QAudioDeviceInfo& inputInfo, const QAudioDeviceInfo& outputInfo);
     void EndStreams();

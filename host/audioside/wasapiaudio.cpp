@@ -54,18 +54,18 @@ bool WasapiAudio::Create(bool recreate)
     }
     if (wasapi)
         return true;
-    wasapi = new Wasapi(&side.deviceSlots);
+    wasapi = new Wasapi(&side.DeviceSlots());
     wasapi->getDeviceInfo();
-    QObject::connect(wasapi, &Wasapi::finished, &side.owner, [this] { Finished(); });
-    QObject::connect(wasapi, &Wasapi::finishedThread, &side.owner, [this] { Finished(); });
-    wasapi->setFormats(&side.inputFormat, &side.outputFormat);
+    QObject::connect(wasapi, &Wasapi::finished, &side.Owner(), [this] { Finished(); });
+    QObject::connect(wasapi, &Wasapi::finishedThread, &side.Owner(), [this] { Finished(); });
+    wasapi->setFormats(&side.Format(false), &side.Format(true));
     return true;
 }
 
 bool WasapiAudio::Init()
 {
-    const bool exclusive = WasapiExclusive(side.driver);
-    const bool opened = wasapi->initDevices(side.inputDevice.name, side.outputDevice.name, side.wlatency, exclusive);
+    const bool exclusive = WasapiExclusive(side.Token());
+    const bool opened = wasapi->initDevices(side.Device(false).name, side.Device(true).name, side.LatencyMs(), exclusive);
     // The slots follow what the client made of the two formats.
     side.TakeDeviceFormats();
     return opened;
@@ -102,14 +102,14 @@ int WasapiAudio::Open()
     if (!Init() && (!Create(true) || !Init()))
         return 1;
     audioclock::TakeUtcOffset();
-    side.runningAudioSystem.store(AudioSystemWasapi);
-    side.audioRunning.store(true, std::memory_order_release);
-    side.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
+    side.SetRunningSystem(AudioSystemWasapi);
+    side.SetRunning(true);
+    side.MarkStart();
     if (!wasapi->StartWasapi()) {
-        side.audioRunning.store(false, std::memory_order_release);
+        side.SetRunning(false);
         wasapi->stopThread();
         wasapi->releaseClients();
-        side.runningAudioSystem.store(AudioSystemNone);
+        side.SetRunningSystem(AudioSystemNone);
         return 1;
     }
     return 0;
@@ -126,14 +126,14 @@ void WasapiAudio::Close()
 
 int64_t WasapiAudio::CaptureUs(int64_t timestamp, int /*blockFrames*/, int /*rate*/) const
 {
-    return side.audioStartUs.load(std::memory_order_relaxed) + timestamp;
+    return side.StartUs() + timestamp;
 }
 
 void WasapiAudio::Regain()
 {
     // Without audio to run, the next start makes a client afresh when the
     // old one cannot open its devices.
-    if (!side.audioRunning.load() || side.runningAudioSystem.load() != AudioSystemWasapi) {
+    if (!side.RunsSystem(AudioSystemWasapi)) {
         side.Regained();
         return;
     }
@@ -144,7 +144,7 @@ void WasapiAudio::Regain()
     wasapi->releaseClients();
     Create(true);
     if (Init()) {
-        side.audioStartUs.store(audioclock::TimeOfDayMs() * 1000);
+        side.MarkStart();
         if (wasapi->StartWasapi()) {
             side.Regained();
             return;
@@ -160,7 +160,7 @@ void WasapiAudio::Finished()
         return;
     // The client's streams failed under it while audio ran: its server or
     // device went. The panel says so; else the host tells the user.
-    if (side.audioRunning.load() && side.runningAudioSystem.load() == AudioSystemWasapi && !side.Lost() &&
+    if (side.RunsSystem(AudioSystemWasapi) && !side.Lost() &&
         side.Lose(AudioSystemWasapi))
         return;
     side.TellFailed();

@@ -88,7 +88,7 @@ QString CallControl::CertificateRefusalText(int32_t status) const
 void CallControl::UpdateLinkLed()
 {
     // Without its audio (stopped, or its sound server gone) the link waits.
-    const int32_t value = audio.audioRunning.load() && !audio.Lost()
+    const int32_t value = audio.Running() && !audio.Lost()
                               ? (session.settings.linkState.load() & kReceiveLinkStateMask)
                               : LinkWaiting;
     if (value == lastLed)

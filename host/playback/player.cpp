@@ -47,7 +47,7 @@ constexpr int kPlayTimerMs = 50;
 } // namespace
 
 Player::Player(HostServices& hostServices, PlayerHost& playerHost, EngineSession& engineSession,
-               const LinkStatus& linkStatus, std::atomic<int64_t>* lastInputMs, VideoRtpMeter* videoRtpMeter)
+               const LinkStatus& linkStatus, const std::atomic<int64_t>* lastInputMs, VideoRtpMeter* videoRtpMeter)
     : services(hostServices), host(playerHost), session(engineSession), link(linkStatus),
       playVideo(new PlayVideo(lastInputMs)), videoMeter(videoRtpMeter)
 {

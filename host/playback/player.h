@@ -49,7 +49,7 @@ public:
     // which the companion video keeps time. videoMeter: the one the video
     // decoder hosts it makes are handed (it outlives the player).
     Player(HostServices& services, PlayerHost& host, EngineSession& session, const LinkStatus& linkStatus,
-           std::atomic<int64_t>* lastInputMs, VideoRtpMeter* videoMeter);
+           const std::atomic<int64_t>* lastInputMs, VideoRtpMeter* videoMeter);
     ~Player();
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;

@@ -6,6 +6,11 @@
 // (sendformat.h); what else the record holds, the host fills before Make.
 // The host (CLiveLib) owns the session and hands it to its parts.
 //
+// Start and Stop are the engine's lifecycle as the host's operations ask for
+// it (EngineStartMode): they run the steps in their order and ask the host,
+// through EngineSessionHost, for what only it knows (its choices, the gains
+// and parameters it hands a new engine, what it tells the windows).
+//
 // Threads: Make, Rebuild's callers, End and every write to the record or the
 // station happen on the GUI thread behind the closed gate
 // (EngineGateClosed); the audio slots, the datagram loop and the video hook
@@ -16,6 +21,9 @@
 #include "host/session/enginegate.h"
 #include "host/session/sendformat.h"
 
+#include <string>
+#include <vector>
+
 struct LiveLib;
 
 // What the host's StartEngine does.
@@ -23,6 +31,46 @@ enum EngineStartMode : int {
     EngineStartMake = 0,          // make the engine, or restart a running one
     EngineStartResetReceiver = 1, // reset the receiver of a running engine
     EngineStartRebuildSender = 2, // rebuild the sender of a running engine
+};
+
+// What a new engine takes from the host besides the station and the send
+// format: its stored choices. The session keeps copies of the texts while
+// the engine runs (the record points at them); the accounts and the user
+// agent it points at must outlive the engine.
+struct NewEngineChoices {
+    int32_t latencyMs = 0; // the local monitor's
+    int32_t monoInputSelect = 1;
+    const char* userAgent = nullptr;
+    int32_t remotePort = 0;
+    const char* user = nullptr;
+    const char* password = nullptr;
+    const char* displayName = nullptr;
+    std::string sipDomain;
+    std::vector<std::string> identities;
+    std::string bindAddress;
+};
+
+// What Start and Stop ask of the host that owns the session (GUI thread).
+class EngineSessionHost {
+public:
+    // Before a restart or a new engine: what the host shows and holds of the
+    // previous one is cleared (a running engine is still there).
+    virtual void EngineStarting() = 0;
+    // Before a new engine is made, with the gate still open: the devices
+    // may take the station's rate now.
+    virtual void PrepareNewEngine() = 0;
+    virtual NewEngineChoices ChoicesForNewEngine() = 0;
+    // Inside the closed gate, on a new engine: the host's parameters and
+    // gains.
+    virtual void TuneNewEngine() = 0;
+    // Inside the closed gate, on a restarted or rebuilt engine.
+    virtual void HandGains() = 0;
+    // A new engine runs (after the gate opened again), or the engine ended.
+    virtual void EngineMade() = 0;
+    virtual void EngineEnded(bool hadEngine) = 0;
+
+protected:
+    ~EngineSessionHost() = default;
 };
 
 class EngineSession {
@@ -39,6 +87,15 @@ public:
     void End();
     bool Runs() const { return engine != nullptr; }
 
+    // An EngineStartMode; the modes that need a running engine act as
+    // EngineStartMake when none runs. A stream link's running engine is
+    // kept as it is.
+    void Start(int mode, EngineSessionHost& host);
+    // Ends the engine, if one runs; the host hears of it either way.
+    void Stop(EngineSessionHost& host);
+    // The record's fields a new engine takes from the host's choices.
+    void FillForNewEngine(const NewEngineChoices& choices);
+
     // The send format's rule (sendformat.h) on the session's station and
     // record. The caller closes the gate while an engine runs.
     bool TakeSendFormat(SendFormatMoment moment) { return ::TakeSendFormat(moment, &stationProfile, settings); }
@@ -50,4 +107,11 @@ public:
     EngineGate engineGate;
     EngineSettings settings;
     StationProfile stationProfile{};
+
+private:
+    // The texts the record points at while an engine runs.
+    std::string sipDomain;
+    std::string bindAddress;
+    std::vector<std::string> identities;
+    std::vector<char*> identityList;
 };

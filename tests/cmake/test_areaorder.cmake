@@ -208,12 +208,15 @@ else()
   # face, the player part above it or the session is refused.
   check_part(hostvideo "${HOST_VIDEO_AREA}" host/video OWN host/video/videodecoder.h
     REFUSED host/livehost.h host/playback/player.h host/session/enginesession.h)
-  # The audio side sits on the engine and the audio device layers; the
-  # host's face, the call part above it, the link part and the session are
-  # refused.
+  # The audio side sits on the engine, the session its slots feed and the
+  # audio device layers; the host's face, the call part above it, the link
+  # part, the recorder and the player (which its slots reach only through
+  # the route the face wires) are refused.
   check_part(hostaudioside "${HOST_AUDIOSIDE_AREA}" host/audioside OWN host/audioside/audioside.h
-    BELOW host/audio/audioslots.h host/audio/inputpacer.h host/audio/toolkit/audiodevice.h
-    REFUSED host/livehost.h host/call/callcontrol.h host/links/hostlink.h host/session/enginesession.h)
+    BELOW host/session/enginesession.h host/audio/audioslots.h host/audio/inputpacer.h
+          host/audio/toolkit/audiodevice.h
+    REFUSED host/livehost.h host/call/callcontrol.h host/links/hostlink.h host/recording/hostrecorder.h
+            host/playback/player.h)
   # The heartbeats' thread and the host's questions use nothing of ours:
   # every part that uses them, and the face, is refused to them.
   check_part(hostheartbeat "${HOST_HEARTBEAT_AREA}" host/heartbeat OWN host/heartbeat/timerthread.h

@@ -548,20 +548,20 @@ TEST_F(HostLifecycle, ErrorTextsByLinkKind)
 TEST_F(HostLifecycle, TheAudioSlotsPassTheGateOnlyWhileAnEngineRuns)
 {
     int32_t block[2 * 480] = {};
-    EXPECT_EQ(host->AudioInputBuffer(block, int(sizeof block)), int(sizeof block)); // no engine: taken
-    EXPECT_EQ(host->AudioOutputBuffer(block, int(sizeof block)), 0);
+    EXPECT_EQ(host->DeviceSlots().AudioInputBuffer(block, int(sizeof block), 0), int(sizeof block)); // no engine: taken
+    EXPECT_EQ(host->DeviceSlots().AudioOutputBuffer(block, int(sizeof block)), 0);
     StationProfile station = Station(ProtocolRtp);
     host->NewProfile(&station);
     host->StartEngine(0);
     ASSERT_NE(Engine(), nullptr);
-    EXPECT_EQ(host->AudioInputBuffer(block, int(sizeof block)), 0); // audio not running
-    EXPECT_EQ(host->AudioOutputBuffer(block, int(sizeof block)), 0);
+    EXPECT_EQ(host->DeviceSlots().AudioInputBuffer(block, int(sizeof block), 0), 0); // audio not running
+    EXPECT_EQ(host->DeviceSlots().AudioOutputBuffer(block, int(sizeof block)), 0);
     Fields(*host).audioRunning.store(true);
-    EXPECT_EQ(host->AudioInputBuffer(block, int(sizeof block), 0), int(sizeof block));
-    EXPECT_GT(host->AudioOutputBuffer(block, int(sizeof block)), 0);
+    EXPECT_EQ(host->DeviceSlots().AudioInputBuffer(block, int(sizeof block), 0), int(sizeof block));
+    EXPECT_GT(host->DeviceSlots().AudioOutputBuffer(block, int(sizeof block)), 0);
     host->StopEngine();
-    EXPECT_EQ(host->AudioInputBuffer(block, int(sizeof block)), int(sizeof block));
-    EXPECT_EQ(host->AudioOutputBuffer(block, int(sizeof block)), 0);
+    EXPECT_EQ(host->DeviceSlots().AudioInputBuffer(block, int(sizeof block), 0), int(sizeof block));
+    EXPECT_EQ(host->DeviceSlots().AudioOutputBuffer(block, int(sizeof block)), 0);
 }
 
 TEST_F(HostLifecycle, TheVideoHookTakesUnitsOnlyWhileAnEngineAndAudioRun)

@@ -8,6 +8,9 @@
 #include <QPointer>
 #include <QThread>
 
+#include <utility>
+#include <vector>
+
 namespace toolkitserver {
 
 namespace {
@@ -33,6 +36,14 @@ QElapsedTimer& FailedSince()
 }
 int failuresSeen = 0;
 
+// What runs before the engine lets its connection go, by owner; GUI thread
+// only.
+std::vector<std::pair<const void*, std::function<void()>>>& Failing()
+{
+    static std::vector<std::pair<const void*, std::function<void()>>> failing;
+    return failing;
+}
+
 // Sees every event the toolkit delivers, in every thread that has an event
 // loop: the engine gets a queued call only when its connection fails. Only
 // the GUI thread's engine is ours (the first device list made it there),
@@ -54,6 +65,12 @@ bool LookOut(void** data)
     if (receiver == Engine().data()) {
         FailedSince().start();
         ++failuresSeen;
+        // The call delivered now is the engine's failure, which frees its
+        // loop as it runs: what still uses the loop lets it go first. A
+        // copy, since an owner may come or go meanwhile.
+        const auto failing = Failing();
+        for (const auto& owner : failing)
+            owner.second();
     }
     return false;
 }
@@ -109,6 +126,19 @@ void EngineConnected()
 int EngineFailures()
 {
     return failuresSeen;
+}
+
+void OnEngineFailing(const void* owner, std::function<void()> failing)
+{
+    ForgetEngineFailing(owner);
+    Failing().emplace_back(owner, std::move(failing));
+}
+
+void ForgetEngineFailing(const void* owner)
+{
+    auto& failing = Failing();
+    for (auto at = failing.begin(); at != failing.end();)
+        at = at->first == owner ? failing.erase(at) : at + 1;
 }
 
 } // namespace toolkitserver

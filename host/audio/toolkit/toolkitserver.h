@@ -15,6 +15,8 @@
 #pragma once
 #include <QAudioDeviceInfo>
 
+#include <functional>
+
 namespace toolkitserver {
 
 // How long the engine's own attempt to connect again may take to come after
@@ -45,5 +47,14 @@ void EngineConnected();
 
 // How often the engine was seen failing since the start.
 int EngineFailures();
+
+// Runs `failing` on the GUI thread each time the engine is seen failing,
+// before the engine lets its connection and its PulseAudio loop go: streams
+// on another thread still lock that loop until they are told, and a loop
+// freed while one holds it aborts the process. `failing` ends them there
+// (waiting for that thread) while the loop is whole. One per owner; the
+// owner forgets it before it goes.
+void OnEngineFailing(const void* owner, std::function<void()> failing);
+void ForgetEngineFailing(const void* owner);
 
 } // namespace toolkitserver

@@ -178,7 +178,7 @@ TEST_P(SipStrangers, TheReturnIsTheStudiosWhateverTheStrangerSends)
             ASSERT_TRUE(hosttest::WaitFor([&] { return tap.SawPacket(sequence, kStudioSsrc); }))
                 << "the loop did not take the studio's packet " << sequence;
         }
-        host->AudioOutputBuffer(block.data(), int(block.size() * sizeof(int32_t)));
+        host->DeviceSlots().AudioOutputBuffer(block.data(), int(block.size() * sizeof(int32_t)));
         if (step < c.studioFromStep + kJudgedFromStep)
             continue;
         const size_t frames = block.size() / size_t(channels);

@@ -144,7 +144,7 @@ TEST_P(StreamHold, TheReturnIsTheStudiosToneWithoutAGap)
         }
         ASSERT_TRUE(hosttest::WaitFor([&] { return tap.SawPacket(sequence, kStudioSsrc); }))
             << "the loop did not take the studio's packet " << sequence;
-        host->AudioOutputBuffer(block.data(), int(block.size() * sizeof(int32_t)));
+        host->DeviceSlots().AudioOutputBuffer(block.data(), int(block.size() * sizeof(int32_t)));
         studioShares.push_back(ToneShare(block, channels, rate, kStudioHz));
         otherShares.push_back(ToneShare(block, channels, rate, kOtherHz));
     }

@@ -47,13 +47,13 @@ public:
           otherStreamArrived(host.call_.otherStreamArrived), localAddresses(host.link_.localAddresses),
           settings(host.settings), state(host.call_.status_.state_),
           videoSending(host.videoSending), videoInputOn(host.videoInputOn), encodedVideoMs(host.encodedVideoMs),
-          firstInputMs(host.firstInputMs), lastInputMs(host.lastInputMs), ipv6BindAddress(host.link_.ipv6BindAddress),
+          firstInputMs(host.audio_.firstInputMs), lastInputMs(host.audio_.lastInputMs), ipv6BindAddress(host.link_.ipv6BindAddress),
           ipv4BindAddress(host.link_.ipv4BindAddress), networkInterface(host.link_.networkInterface),
           ipv4BindText(host.link_.ipv4BindText), recordedFrames(host.recorder_.recordedFrames), audioRunning(host.audio_.audioRunning),
           inputDevice(host.audio_.inputDevice), outputDevice(host.audio_.outputDevice), inputFormat(host.audio_.inputFormat),
           audioStartUs(host.audio_.audioStartUs), inputSampleBits(host.audio_.inputSampleBits),
           outputSampleBits(host.audio_.outputSampleBits), inputChannels(host.audio_.inputChannels), playRate(host.player_.playRate),
-          engineLink(host.link_.engineLink), engineAudio(host.engineAudio), runningAudioSystem(host.audio_.runningAudioSystem),
+          engineLink(host.link_.engineLink), engineAudio(host.audio_.engineAudio), runningAudioSystem(host.audio_.runningAudioSystem),
           inputPacer(host.audio_.inputPacer),
           datagramTap(host.link_.datagramTap), engineGate(host.engineGate)
     {
@@ -197,6 +197,13 @@ public:
     static WasapiAudio& WasapiOf(CLiveLib& host)
     {
         return static_cast<WasapiAudio&>(host.audio_.System(AudioSystemWasapi));
+    }
+
+    // One piece as the input pacer's steps hand it on (see InputPacer::Piece);
+    // the engine's wish, as the pacer gets it.
+    static int PacedInput(CLiveLib& host, int32_t* block, int frames, InputPacer::Piece piece)
+    {
+        return host.audio_.PacedInput(block, frames, piece);
     }
 
     // The link's protocol, set while the datagram loop may read the settings

@@ -50,8 +50,8 @@ TEST(CallThreads, TransmitAndConnectSwitchWhileAudioAndTheLinkRun)
         while (run.load()) {
             for (int32_t& sample : captured)
                 sample = (phase++ & 0xFF) << 20;
-            shared->AudioInputBuffer(captured.data(), int(captured.size() * sizeof(int32_t)), 0);
-            shared->AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
+            shared->DeviceSlots().AudioInputBuffer(captured.data(), int(captured.size() * sizeof(int32_t)), 0);
+            shared->DeviceSlots().AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
             deviceBlocks.fetch_add(1);
             // A device's pace, ten times over: the threads meet as often as
             // on air, and neither this thread nor the feeder takes the cores

@@ -62,8 +62,8 @@ TEST(HostThreads, DevicesLoopAndEncoderRunWhileTheGuiRebuildsTheEngine)
         while (devicesRun.load()) {
             for (int32_t& sample : captured)
                 sample = (phase++ & 0xFF) << 20;
-            shared->AudioInputBuffer(captured.data(), int(captured.size() * sizeof(int32_t)), 0);
-            shared->AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
+            shared->DeviceSlots().AudioInputBuffer(captured.data(), int(captured.size() * sizeof(int32_t)), 0);
+            shared->DeviceSlots().AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
             deviceBlocks.fetch_add(1);
             std::this_thread::yield();
         }

@@ -146,8 +146,8 @@ void PacedTone(CLiveLib& host, const std::atomic<bool>& run)
             block[2 * size_t(i)] = sample;
             block[2 * size_t(i) + 1] = sample;
         }
-        host.AudioInputBuffer(block.data(), int(block.size() * sizeof(int32_t)), 0);
-        host.AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
+        host.DeviceSlots().AudioInputBuffer(block.data(), int(block.size() * sizeof(int32_t)), 0);
+        host.DeviceSlots().AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
         const double share = testsupport::ToneShare(played.data(), kBlockFrames, 2, 48000, heardToneHz.load());
         heardBlocks.fetch_add((share > 0.5 ? uint64_t(1) << 32 : 0) + 1);
         std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (n + 1)));

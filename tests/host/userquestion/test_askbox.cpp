@@ -149,7 +149,7 @@ TEST_F(AskBoxes, AFailedWasapiThreadShowsTheMicErrorBoxNamingTheDevices)
     host.wasapiFinished(); // no client: nothing to say
     EXPECT_TRUE(seen.empty());
     // A client without a device enumerator keeps its failure text.
-    Fields(host).wasapi = new Wasapi(&host, [] { return std::unique_ptr<coreaudio::DeviceEnumerator>(); });
+    Fields(host).wasapi = new Wasapi(&host.DeviceSlots(), [] { return std::unique_ptr<coreaudio::DeviceEnumerator>(); });
     ASSERT_FALSE(Fields(host).wasapi->error().isEmpty());
     host.wasapiFinished();
     ASSERT_EQ(seen.size(), 1u);

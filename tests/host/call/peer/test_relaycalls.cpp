@@ -95,8 +95,8 @@ void DevicePeriod(CLiveLib& host, int64_t& frame)
         block[2 * size_t(i)] = sample;
         block[2 * size_t(i) + 1] = sample;
     }
-    host.AudioInputBuffer(block.data(), int(block.size() * sizeof(int32_t)), 0);
-    host.AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
+    host.DeviceSlots().AudioInputBuffer(block.data(), int(block.size() * sizeof(int32_t)), 0);
+    host.DeviceSlots().AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
 }
 
 // Runs the devices and the live panel's poll until `done` or the deadline.

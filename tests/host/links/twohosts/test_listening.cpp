@@ -42,8 +42,8 @@ void PacedDevice(CLiveLib& host, const std::atomic<bool>& run, int seconds)
             block[2 * size_t(i)] = sample;
             block[2 * size_t(i) + 1] = sample;
         }
-        host.AudioInputBuffer(block.data(), int(block.size() * sizeof(int32_t)), 0);
-        host.AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
+        host.DeviceSlots().AudioInputBuffer(block.data(), int(block.size() * sizeof(int32_t)), 0);
+        host.DeviceSlots().AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
         std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (n + 1)));
     }
 }

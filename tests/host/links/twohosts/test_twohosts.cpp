@@ -62,7 +62,7 @@ TEST(ReporterHost, DISABLED_SendsAToneToTheStudio)
             block[2 * size_t(i)] = sample;
             block[2 * size_t(i) + 1] = sample;
         }
-        ASSERT_EQ(host.AudioInputBuffer(block.data(), int(block.size() * sizeof(int32_t)), 0),
+        ASSERT_EQ(host.DeviceSlots().AudioInputBuffer(block.data(), int(block.size() * sizeof(int32_t)), 0),
                   int(block.size() * sizeof(int32_t)));
         std::this_thread::sleep_until(start + std::chrono::milliseconds(10 * (n + 1)));
     }
@@ -95,7 +95,7 @@ TEST(TwoHosts, TheStudioLearnsTheReporterAndPlaysItsTone)
     int32_t loudest = kMeterSilent;
     const bool heard = hosttest::WaitFor(
         [&] {
-            studio.AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
+            studio.DeviceSlots().AudioOutputBuffer(played.data(), int(played.size() * sizeof(int32_t)));
             int32_t peak[2] = {kMeterSilent, kMeterSilent};
             LiveLibGetReceiveLevels(&Fields(studio).engine, nullptr, peak);
             loudest = std::min(loudest, peak[0]);

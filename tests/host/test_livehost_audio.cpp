@@ -1,6 +1,7 @@
-// The device choice: the device descriptor is a value (copies are deep) that
-// travels through queued connections, and NewAudioIO sets the audio system,
-// the rates and the formats from it.
+// The host's audio device operations: the device descriptor is a value
+// (copies are deep) that travels through queued connections, NewAudioIO and
+// the station set the rates and the formats, and a start without a sound
+// server says so.
 #include "hostfixture.h"
 
 #include <QTemporaryDir>

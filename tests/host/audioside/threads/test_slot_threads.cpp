@@ -33,8 +33,8 @@ TEST(SlotThreads, ADeviceThreadRunsThroughEngineRebuildsAndSettingChanges)
         std::vector<int16_t> input(960, 1000);
         std::vector<uint8_t> output(3 * 2 * 480);
         while (!stop.load()) {
-            host.AudioInputBuffer(reinterpret_cast<int*>(input.data()), int(input.size() * 2));
-            host.AudioOutputBuffer(reinterpret_cast<int*>(output.data()), int(output.size()));
+            host.DeviceSlots().AudioInputBuffer(reinterpret_cast<int*>(input.data()), int(input.size() * 2), 0);
+            host.DeviceSlots().AudioOutputBuffer(reinterpret_cast<int*>(output.data()), int(output.size()));
             blocks.fetch_add(1);
         }
     });

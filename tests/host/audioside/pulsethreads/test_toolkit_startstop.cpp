@@ -1,6 +1,7 @@
 // Toolkit audio started and stopped again and again while its callbacks run
 // (on a private PulseAudio server); each start reaches both slots, each stop
-// leaves no stream behind. Run under ThreadSanitizer too.
+// leaves no stream behind; a server that crashes while they run takes the
+// streams with it and not the program. Run under ThreadSanitizer too.
 #include "hostfixture.h"
 #include "pulseserver.h"
 
@@ -133,6 +134,49 @@ TEST(ToolkitStartStop, ListsWhileTheCallbacksRun)
         ASSERT_TRUE(WaitFor([&] { return inputCalls.load() > in && outputCalls.load() > out; }, 20000))
             << "round " << round;
     }
+    EXPECT_EQ(host.StopAudio(), 0);
+    Fields(host).engineAudio.store(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// Whether the toolkit's streams are there, looked at on their own thread.
+bool StreamsThere(CLiveLib& host)
+{
+    bool there = false;
+    HostTestAccess::OnToolkitStreamThread(host, [&] {
+        there = Fields(host).audioInput != nullptr || Fields(host).audioOutput != nullptr;
+    });
+    return there;
+}
+
+// The sound server crashes while the callbacks run, again and again: the
+// toolkit lets its connection and its PulseAudio loop go on the window's
+// thread while the streams, on theirs, lock that loop for each block; a loop
+// freed while a stream holds it aborts the program. Each time the streams
+// go, and once the server is back the callbacks run again. Last: it leaves
+// the server as it found it, running.
+TEST(ToolkitStartStop, AServerLostWhileTheCallbacksRunAgainAndAgain)
+{
+    ASSERT_TRUE(world->server.ok()) << world->server.logText();
+    testaudio::PulseServer& server = world->server;
+
+    CLiveLib host;
+    ASSERT_NO_FATAL_FAILURE(OpenCountingHost(host));
+    ASSERT_EQ(host.StartAudio(), 0);
+    for (int round = 0; round < 6; ++round) {
+        const int64_t in = inputCalls.load(), out = outputCalls.load();
+        ASSERT_TRUE(WaitFor([&] { return inputCalls.load() > in && outputCalls.load() > out; }, 30000))
+            << "round " << round;
+        ASSERT_TRUE(StreamsThere(host)) << "round " << round;
+        server.crash();
+        ASSERT_TRUE(WaitFor([&] { return !StreamsThere(host); }, 20000)) << "round " << round;
+        ASSERT_TRUE(server.start()) << server.logText();
+    }
+    const int64_t in = inputCalls.load(), out = outputCalls.load();
+    EXPECT_TRUE(WaitFor([&] { return inputCalls.load() > in && outputCalls.load() > out; }, 30000));
     EXPECT_EQ(host.StopAudio(), 0);
     Fields(host).engineAudio.store(nullptr);
 }

@@ -1,4 +1,4 @@
-// The host's two buffer slots: what the engine receives and what the device
+// The audio side's two buffer slots: what the engine receives and what the device
 // gets back for every sample width, channel count and gating, large device
 // blocks in pieces, the audio/video delay parameter, and the play position.
 // The engine calls are replaced by a recorder (the host's seam), so every
@@ -6,6 +6,7 @@
 #include "hostfixture.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,14 @@ void RecordParam(LiveLib**, int32_t code, int32_t value)
 }
 
 const EngineAudioCalls kRecorder{RecordIn, RecordOut, RecordParam};
+
+// The codec frame the engine still wants, for the pacer's wish.
+constexpr int32_t kFramesToFrame = 77;
+int32_t FramesToFrame(LiveLib**)
+{
+    return kFramesToFrame;
+}
+const EngineAudioCalls kRecorderWithWish{RecordIn, RecordOut, RecordParam, FramesToFrame};
 
 class Slots : public ::testing::Test {
 protected:
@@ -134,7 +143,7 @@ TEST_P(InputSlot, HandsTheEngineWholeTwoChannelBlocksInPieces)
     Fields(host).firstInputMs.store(-1);
     std::vector<uint8_t> block = CountingBlock(c.bits, c.bytes);
 
-    EXPECT_EQ(host.AudioInputBuffer(reinterpret_cast<int*>(block.data()), c.bytes), c.bytes);
+    EXPECT_EQ(host.DeviceSlots().AudioInputBuffer(reinterpret_cast<int*>(block.data()), c.bytes, 0), c.bytes);
 
     std::vector<int> pieces;
     for (const auto& b : record.inputBlocks)
@@ -201,7 +210,7 @@ TEST_P(OutputSlot, FillsTheDeviceBlockFromTheEngine)
     record.outputChannels = c.channels;
     std::vector<uint8_t> device(size_t(c.requestBytes) + 16, 0xEE);
 
-    EXPECT_EQ(host.AudioOutputBuffer(reinterpret_cast<int*>(device.data()), c.requestBytes), c.expectedFilled);
+    EXPECT_EQ(host.DeviceSlots().AudioOutputBuffer(reinterpret_cast<int*>(device.data()), c.requestBytes), c.expectedFilled);
 
     EXPECT_EQ(record.outputFrames, c.expectedPieces);
     int frames = 0;
@@ -253,14 +262,14 @@ TEST_F(Slots, AreInertWithoutAnEngineOrWhileAudioIsStopped)
     std::vector<int32_t> block(960, 7);
     const int bytes = int(block.size() * 4);
     Fields(host).audioRunning.store(false);
-    EXPECT_EQ(host.AudioInputBuffer(block.data(), bytes), 0);
-    EXPECT_EQ(host.AudioOutputBuffer(block.data(), bytes), 0);
+    EXPECT_EQ(host.DeviceSlots().AudioInputBuffer(block.data(), bytes, 0), 0);
+    EXPECT_EQ(host.DeviceSlots().AudioOutputBuffer(block.data(), bytes), 0);
     Fields(host).audioRunning.store(true);
-    EXPECT_EQ(host.AudioOutputBuffer(block.data(), 0), 0);
+    EXPECT_EQ(host.DeviceSlots().AudioOutputBuffer(block.data(), 0), 0);
     host.StopEngine();
     ASSERT_EQ(Fields(host).engine, nullptr);
-    EXPECT_EQ(host.AudioInputBuffer(block.data(), bytes), bytes);
-    EXPECT_EQ(host.AudioOutputBuffer(block.data(), bytes), 0);
+    EXPECT_EQ(host.DeviceSlots().AudioInputBuffer(block.data(), bytes, 0), bytes);
+    EXPECT_EQ(host.DeviceSlots().AudioOutputBuffer(block.data(), bytes), 0);
     EXPECT_TRUE(record.inputBlocks.empty());
     EXPECT_TRUE(record.outputFrames.empty());
 }
@@ -284,13 +293,65 @@ TEST_F(Slots, TheLinkTransmitFlagFollowsTheLinkAndItsSources)
         Fields(host).playing.store(c.playing);
         Fields(host).listening.store(c.listening);
         Fields(host).receiving.store(c.receiving);
-        host.AudioInputBuffer(block.data(), int(block.size() * 4));
+        host.DeviceSlots().AudioInputBuffer(block.data(), int(block.size() * 4), 0);
     }
     Fields(host).playing.store(false);
     Fields(host).state.store(LiveLinkIdle);
     ASSERT_EQ(record.transmitFlags.size(), std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(record.transmitFlags[i], cases[i].expected) << "case " << i;
+}
+
+TEST_F(Slots, EachPacedPieceGoesToTheAirTheRecordingOrBothAndIsSilencedWithTheMicrophoneOff)
+{
+    QTemporaryDir folder;
+    ASSERT_EQ(host.Recorder().OpenRecorder(folder.path(), QStringLiteral("Pieces"), -1, QStringLiteral("%b_%n")), 0);
+    ASSERT_EQ(host.Recorder().StartStopRecord(true), RecordOk);
+    Fields(host).engineAudio.store(&kRecorderWithWish);
+    Fields(host).audioStartUs.store(5000000);
+    using Piece = InputPacer::Piece;
+    struct Case {
+        const char* name;
+        Piece piece;
+        int32_t state;
+        bool microphone;
+        int32_t engineUse;
+        bool recorded;
+        bool toEncoder; // the pacer gets the engine's wish
+    };
+    const Case cases[] = {
+        {"WholeOnAirWithTheMicrophone", Piece::Whole, LiveLinkLive, true, AudioInSend, true, true},
+        {"WholeOnAirMuted", Piece::Whole, LiveLinkLive, false, AudioInLocal, true, false},
+        {"WholeWithNoLink", Piece::Whole, LiveLinkWaiting, true, AudioInLocal, true, false},
+        {"ShedGoesToTheRecordingOnly", Piece::Shed, LiveLinkLive, true, AudioInRecordOnly, true, false},
+        {"ShedMuted", Piece::Shed, LiveLinkLive, false, AudioInRecordOnly, true, false},
+        {"SpliceGoesToTheAirOnly", Piece::Splice, LiveLinkLive, true, AudioInSend, false, true},
+        {"SpliceMuted", Piece::Splice, LiveLinkLive, false, AudioInLocal, false, false},
+    };
+    constexpr int kFrames = 480; // 10 ms at 48 kHz
+    int64_t capturedFrames = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        record = EngineRecord();
+        Fields(host).state.store(c.state);
+        Fields(host).transmitting.store(c.microphone);
+        Fields(host).lastInputMs.store(-1);
+        const int64_t recordedBefore = Fields(host).recordedFrames.load();
+        std::vector<int32_t> block(2 * kFrames, 1234);
+        const int wish = HostTestAccess::PacedInput(host, block.data(), kFrames, c.piece);
+        ASSERT_EQ(record.transmitFlags.size(), 1u);
+        EXPECT_EQ(record.transmitFlags[0], c.engineUse);
+        EXPECT_EQ(record.inputBlocks[0], std::vector<int32_t>(2 * kFrames, c.microphone ? 1234 : 0));
+        EXPECT_EQ(Fields(host).recordedFrames.load() - recordedBefore, c.recorded ? kFrames : 0);
+        EXPECT_EQ(wish, c.toEncoder ? kFramesToFrame : 0);
+        // A captured piece marks its capture time on the input's clock; a
+        // made one is no capture.
+        EXPECT_EQ(Fields(host).lastInputMs.load(), c.recorded ? 5000 + capturedFrames * 1000 / 48000 : -1);
+        if (c.recorded)
+            capturedFrames += kFrames;
+    }
+    Fields(host).state.store(LiveLinkIdle);
+    EXPECT_EQ(host.Recorder().StartStopRecord(false), RecordOk);
 }
 
 TEST_F(Slots, TheFirstPositiveAudioVideoDifferenceSetsTheDelayOnce)
@@ -301,7 +362,7 @@ TEST_F(Slots, TheFirstPositiveAudioVideoDifferenceSetsTheDelayOnce)
     std::vector<int32_t> block(64, 1);
     auto feed = [&](int64_t videoMs, int64_t timestampUs) {
         Fields(host).videoClockMs.store(videoMs);
-        host.AudioInputBuffer(block.data(), int(block.size() * 4), timestampUs);
+        host.DeviceSlots().AudioInputBuffer(block.data(), int(block.size() * 4), timestampUs);
     };
     feed(1000, 0);      // no difference: clears any held estimate
     feed(1100, 0);      // +100 ms: 4800 frames at 48 kHz
@@ -330,7 +391,7 @@ TEST_F(Slots, TheOutputAdvancesThePlayPositionAndTheCursor)
     std::vector<int32_t> block(2 * 4800);
     // 100 ms blocks at 48 kHz are 4410 frames at the item's 44.1 kHz.
     for (int i = 0; i < 10; ++i)
-        host.AudioOutputBuffer(block.data(), int(block.size() * 4));
+        host.DeviceSlots().AudioOutputBuffer(block.data(), int(block.size() * 4));
     EXPECT_EQ(Fields(host).playPosition.load(), 44100);
     EXPECT_EQ(Fields(host).playRemaining.load(), 441);
     EXPECT_EQ(Fields(host).remainingSeconds.load(), 1);
@@ -339,7 +400,7 @@ TEST_F(Slots, TheOutputAdvancesThePlayPositionAndTheCursor)
     EXPECT_EQ(cursor.last().at(0).toInt(), 1000 - 120);
     EXPECT_EQ(cursor.size(), 9);
     // The last block overshoots the end: the overshoot is taken back.
-    host.AudioOutputBuffer(block.data(), int(block.size() * 4));
+    host.DeviceSlots().AudioOutputBuffer(block.data(), int(block.size() * 4));
     EXPECT_EQ(Fields(host).playRemaining.load(), 0);
     EXPECT_EQ(Fields(host).playPosition.load(), 44100 + 441);
     EXPECT_EQ(Fields(host).remainingMinutes.load(), 0);
@@ -366,7 +427,7 @@ TEST_F(Slots, TheCursorLagsByWhatTheRunningSystemKeepsQueued)
         Fields(host).playRemaining.store(480000);
         Fields(host).playing.store(true);
         for (int i = 0; i < 5; ++i)
-            host.AudioOutputBuffer(block.data(), int(block.size() * 4));
+            host.DeviceSlots().AudioOutputBuffer(block.data(), int(block.size() * 4));
         Fields(host).playing.store(false);
         ASSERT_FALSE(cursor.isEmpty()) << "system " << system;
         EXPECT_EQ(cursor.last().at(0).toInt(), 500 - latencyMs) << "system " << system;
