@@ -246,13 +246,22 @@ function(zuvo_test_launcher var)
   set(${var} "${_launcher}" PARENT_SCOPE)
 endfunction()
 
-# zuvo_gtest(NAME DIR LIBS... [LABELS l1;l2] [OWN_NETWORK] [OWN_SHM]): one
-# GoogleTest executable of every test_*.cpp in DIR, registered with CTest case
-# by case (with ZUVO_TEST_PER_SUITE, suite by suite: a suite's tests in one
-# process). OWN_NETWORK, OWN_SHM: it runs in a network namespace or with a
-# /dev/shm of its own (see zuvo_test_launcher).
+# zuvo_gtest(NAME DIR LIBS... [LABELS l1;l2] [OWN_NETWORK] [OWN_SHM]
+# [OWN_NAMESPACES]): one GoogleTest executable of every test_*.cpp in DIR,
+# registered with CTest case by case (with ZUVO_TEST_PER_SUITE, suite by
+# suite: a suite's tests in one process). OWN_NETWORK, OWN_SHM: it runs in a
+# network namespace or with a /dev/shm of its own (see zuvo_test_launcher).
+# OWN_NAMESPACES: the program makes the network namespaces that it and its
+# peers use, and binds no port outside them.
+#
+# A peer program in a network of its own (OWN_NETWORK, OWN_NAMESPACES) also
+# carries the label "ownnet": the test command runs those tests one at a
+# time beside the other peer tests (one at a time too), which share the
+# machine's loopback ports, sound servers and JACK. Two sound-server or JACK
+# tests at once disturb each other; a test in a network of its own reaches
+# no other test's peers.
 function(zuvo_gtest name dir)
-  cmake_parse_arguments(ZT "OWN_NETWORK;OWN_SHM" "TIMEOUT" "LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ZT "OWN_NETWORK;OWN_SHM;OWN_NAMESPACES" "TIMEOUT" "LIBS;LABELS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS ${dir}/test_*.cpp)
   if(NOT _sources)
     return()
@@ -269,6 +278,9 @@ function(zuvo_gtest name dir)
   endif()
   # A folder may add labels to every program in it (the end-to-end tests: "e2e").
   list(APPEND ZT_LABELS ${ZUVO_GTEST_EXTRA_LABELS})
+  if("peer" IN_LIST ZT_LABELS AND (ZT_OWN_NETWORK OR ZT_OWN_NAMESPACES))
+    list(APPEND ZT_LABELS ownnet)
+  endif()
   zuvo_test_program_wanted(_wanted ${name} "${ZT_LABELS}")
   if(NOT _wanted)
     return()

@@ -13,11 +13,12 @@
 # A test program's files compile in batches, one translation unit each
 # (tests/CMakeLists.txt: ZUVO_UNITY_TESTS), which reads the headers they share
 # once a batch; the sanitizer and fuzz builds compile the libraries so too.
-# The plain build's test programs come first; the peer tests follow, one at a
-# time, beside everything else: the sanitizer build and the unit tests a
-# little below them, then, at the lowest priority, the benchmarks and the
-# ThreadSanitizer and fuzz builds and their tests (their output in
-# background.log, the peer tests' in peer.log).
+# The plain build's test programs come first; the peer tests follow, in two
+# lanes of one test at a time, beside everything else: the sanitizer build
+# and the unit tests a little below them, then, at the lowest priority, the
+# benchmarks and the ThreadSanitizer and fuzz builds and their tests (their
+# output in background.log, the peer tests' in peer.log and
+# peer-ownnet.log).
 # The test builds carry no debug information beyond the line tables the
 # sanitizers' reports need: it is most of the compile time and no test reads it.
 # Sized for a 2-core machine: `taskset -c 0,1 ./scripts/test.sh` from a fresh
@@ -33,9 +34,10 @@ JOBS=$(nproc)
 START=$(date +%s)
 # Most unit tests wait on real time (audio paced by a clock, peers, timers)
 # for much of their run, so a few more run at once than there are cores; the
-# ThreadSanitizer and fuzz tests keep to the cores, the peer tests run one at
-# a time (three at a time, the JACK and sound-server tests disturbed each
-# other).
+# ThreadSanitizer and fuzz tests keep to the cores, the peer tests run in two
+# lanes of one test at a time (three at a time in one lane, the JACK and
+# sound-server tests disturbed each other): those in a network of their own
+# (label "ownnet", see zuvo_gtest in cmake/Zuvo.cmake) beside the rest.
 UNIT_JOBS=$(( JOBS < 4 ? JOBS * 2 : JOBS + 2 ))
 # The libFuzzer targets share one time budget (seconds of wall time on JOBS
 # cores), so more targets never lengthen the run; each gets 5 to 60 s.
@@ -145,7 +147,7 @@ fuzz_seconds=$(( FUZZ_BUDGET * JOBS / (fuzz_targets > 0 ? fuzz_targets : 1) ))
 
 # The plain build first, what the peer and end-to-end tests run (target
 # test_programs: their test programs, the tools they start and the program):
-# those tests take the longest in real time, one at a time, and mostly wait,
+# those tests take the longest in real time and mostly wait,
 # so they start as early as they can and everything else runs beside them.
 # The tests' own code at -O1 (the program's code keeps -O2, as it ships):
 # test files compile in two thirds of the time at -O1.
@@ -159,12 +161,23 @@ PLAIN=(-DCMAKE_BUILD_TYPE=RelWithDebInfo
 # developer builds it.
 BATCHES=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
 
-# The peer tests one at a time, then the end-to-end ones, at normal priority
-# beside the rest. Their stage lines go to peer.stages; the main shell counts
-# their tests from their logs.
+# The peer tests in their two lanes, each one test at a time: those in a
+# network of their own (they reach no other test's peers and start no sound
+# server) beside the rest; then the end-to-end ones. All at normal priority
+# beside the rest of the run. Their stage lines go to peer.stages; the main
+# shell counts their tests from their logs.
 peer_tests() {
   stages=""
-  stage "tests in build (-L peer)" run_tests build build -L peer
+  local ownnet_pid
+  (
+    stages=""
+    stage "tests in build (-L ownnet)" run_tests build-ownnet build -L ownnet
+    printf "%s" "$stages" >"$ROOT/peer-ownnet.stages"
+  ) >"$ROOT/peer-ownnet.log" 2>&1 &
+  ownnet_pid=$!
+  stage "tests in build (-L peer -LE ownnet)" run_tests build build -L peer -LE ownnet
+  wait "$ownnet_pid"
+  stages+=$(cat "$ROOT/peer-ownnet.stages" 2>/dev/null)$'\n'
   stage "tests in build (-j $JOBS -L e2e -LE peer)" run_tests build-e2e build -j "$JOBS" -L e2e -LE peer
   printf "%s" "$stages" >"$ROOT/peer.stages"
 }
@@ -204,7 +217,8 @@ built() { # dir [marker]: DIR.built, or DIR.MARKER, is there
 }
 
 mkdir -p "$ROOT"
-rm -f "$ROOT"/build*.built "$ROOT/build.tested" "$ROOT/background.stages" "$ROOT/peer.stages"
+rm -f "$ROOT"/build*.built "$ROOT/build.tested" "$ROOT/background.stages" "$ROOT/peer.stages" \
+  "$ROOT/peer-ownnet.stages"
 BUILD_TARGET=test_programs stage "build of build (what the tests run)" build_tree build "${PLAIN[@]}" \
   && touch "$ROOT/build.tested"
 peer_pid=""
@@ -235,7 +249,7 @@ waited=$(date +%s)
 if [ -n "$peer_pid" ]; then
   wait "$peer_pid"
   stages+=$(cat "$ROOT/peer.stages" 2>/dev/null)$'\n'
-  for log in build build-e2e; do
+  for log in build build-ownnet build-e2e; do
     # Their output, once more: a failed peer test's report is read here.
     sed -n '/The following tests FAILED:/,$p; /\*\*\*Failed\|\*\*\*Exception\|\*\*\*Timeout/p' "$ROOT/$log.ctest.log"
     tally "$log"

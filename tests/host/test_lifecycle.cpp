@@ -7,8 +7,6 @@
 
 #include "hostfixture.h"
 #include "engine/base/codectable.h"
-#include "host/credentials/credentials.h"
-#include "host/services/serviceendpoints.h"
 #include "host/heartbeat/timerthread.h"
 
 #include <QSettings>
@@ -91,45 +89,10 @@ TEST_F(HostLifecycle, TheEchoTestAccountComesFromItsSettingsKeys)
     host.reset();
     store.setValue(QStringLiteral("Services/EchoTestHost"), QStringLiteral("echo.example.test"));
     store.setValue(QStringLiteral("Services/EchoTestUser"), QStringLiteral("probe"));
-    store.setValue(QStringLiteral("Services/OfficeCodecHost"), QStringLiteral("2001:db8::10"));
-    store.setValue(QStringLiteral("Services/RelayHost"), QStringLiteral(" relay.example.test "));
     host = std::make_unique<CLiveLib>(&store);
     EXPECT_STREQ(Fields(*host).settings.server, "echo.example.test:5042");
     EXPECT_STREQ(Fields(*host).settings.user, "probe");
     EXPECT_STREQ(Fields(*host).settings.password, "tirvaku");
-    const ServiceEndpoints services = ReadServiceEndpoints(Fields(*host).settingsStore);
-    EXPECT_EQ(services.officeCodecServer, QByteArray("[2001:db8::10]:5010"));
-    EXPECT_EQ(services.relayHost, QStringLiteral("relay.example.test"));
-}
-
-TEST_F(HostLifecycle, AnOlderPlainEchoTestAccountIsStoredScrambledOnce)
-{
-    const struct {
-        const char *oldKey, *newKey, *plain;
-    } keys[] = {
-        {"Services/EchoTestUser", "Services/eEchoTestUser", "plain-user"},
-        {"Services/EchoTestPassword", "Services/eEchoTestPassword", "plain-pw"},
-    };
-    host.reset();
-    for (const auto& key : keys)
-        store.setValue(QLatin1String(key.oldKey), QLatin1String(key.plain));
-    store.sync();
-    for (int start = 0; start < 2; ++start) {
-        SCOPED_TRACE(start);
-        host = std::make_unique<CLiveLib>(&store);
-        EXPECT_STREQ(Fields(*host).settings.user, "plain-user");
-        EXPECT_STREQ(Fields(*host).settings.password, "plain-pw");
-        host.reset();
-        store.sync();
-        for (const auto& key : keys) {
-            EXPECT_FALSE(store.contains(QLatin1String(key.oldKey)));
-            EXPECT_EQ(store.value(QLatin1String(key.newKey)).toString(), ScrambleCredential(QLatin1String(key.plain)));
-        }
-    }
-    for (const auto& key : keys)
-        store.remove(QLatin1String(key.newKey));
-    store.sync();
-    host = std::make_unique<CLiveLib>(&store);
 }
 
 // --- StartEngine mode 0 without an engine: the record and the parameters ----

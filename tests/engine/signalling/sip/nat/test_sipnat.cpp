@@ -6,10 +6,10 @@
 // account through it), joined by veth pairs, with documentation-range
 // addresses inside them only. The user agent registers, waits idle (only
 // its keep-alives go out, at the default interval) and the studio calls:
-// the call must ring. Each NAT kind is a lane of its own on a thread of its
-// own, so their idle times overlap; one more lane without keep-alives shows
-// what the router does to a reporter that sends nothing: the call never
-// reaches it. In a last lane the keep-alives come less often than the
+// the call must ring. Each NAT kind's short and long idle is a lane of its
+// own on a thread of its own, so their idle times overlap; one more lane
+// without keep-alives shows what the router does to a reporter that sends
+// nothing: the call never reaches it. In a last lane the keep-alives come less often than the
 // router forgets: each one after a pause gets a new public port, which the
 // registrar's answer shows; the user agent registers that port, and a call
 // placed right after rings.
@@ -230,9 +230,14 @@ TEST(SipBehindNat, AWaitingReporterIsCalledAfterLongIdleBehindEitherKindOfNat)
 {
     if (geteuid() != 0 || !RunCommand({"sh", "-c", "command -v iptables && command -v sipp && command -v kamailio"}, nullptr))
         GTEST_SKIP() << "needs root, iptables, sipp and kamailio";
+    // The short and the long idle of a NAT kind are lanes of their own, so
+    // that they overlap too; the short one calls twice, the second call
+    // after the first one's idle.
     const std::vector<Lane> lanes = {
-        {"port-preserving NAT", "", 0, {40, 150}, true},
-        {"randomising NAT", "--random-fully", 0, {40, 150}, true},
+        {"port-preserving NAT", "", 0, {40, 40}, true},
+        {"port-preserving NAT, long idle", "", 0, {150}, true},
+        {"randomising NAT", "--random-fully", 0, {40, 40}, true},
+        {"randomising NAT, long idle", "--random-fully", 0, {150}, true},
         {"port-preserving NAT, no keep-alives", "", kSipKeepAliveOff, {40}, false},
         // Keep-alives every 45 s through a router that forgets after 30 s.
         {"randomising NAT, new mapping", "--random-fully", 45, {150}, true, true},
