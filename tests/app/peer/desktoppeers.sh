@@ -14,8 +14,27 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A port on 127.0.0.1 free a moment ago for both UDP and TCP: the SIP peers
+# (baresip, the registrar) bind both, and a port free for UDP alone may be a
+# TCP connection's (as loopbackports.h's FreeUdpAndTcpPort).
 free_port() {
-  /usr/bin/python3 -c "import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind((\"127.0.0.1\", 0)); print(s.getsockname()[1])"
+  /usr/bin/python3 - <<'PY'
+import socket
+for _ in range(50):
+    udp = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    udp.bind(("127.0.0.1", 0))
+    port = udp.getsockname()[1]
+    tcp = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    try:
+        tcp.bind(("127.0.0.1", port))
+    except OSError:
+        continue
+    finally:
+        tcp.close()
+        udp.close()
+    print(port)
+    break
+PY
 }
 
 # The mapped windows of the program whose title matches the pattern (menus are
