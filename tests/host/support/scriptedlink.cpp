@@ -59,7 +59,7 @@ struct ScriptedCalls {
 namespace {
 const EngineLinkCalls kScripted = {ScriptedCalls::ConnectOn,   ScriptedCalls::ConnectOff, ScriptedCalls::Poll,
                                    ScriptedCalls::TakeCall,    ScriptedCalls::DismissCall, ScriptedCalls::HangUp,
-                                   ScriptedCalls::Register,    ScriptedCalls::KeepAlive};
+                                   ScriptedCalls::Register,    ScriptedCalls::KeepAlive,   nullptr};
 } // namespace
 
 ScriptedLink::ScriptedLink(CLiveLib& host) : host_(&host)
