@@ -475,13 +475,8 @@ int32_t Start(void* port, const SipStackOptions* options)
     const unsigned verify = options->tlsVerify ? unsigned(TPTLS_VERIFY_SUBJECTS_OUT) : unsigned(TPTLS_VERIFY_NONE);
     const std::string supported = options->sessionExpires > 0 ? "timer" : "";
     const unsigned keepAlive = options->keepAliveMs > 0 ? unsigned(options->keepAliveMs) : 0;
-    // Connections over TCP and TLS that carried nothing (or half a message
-    // and no more) for this long are closed: anyone may open them and hold
-    // them open (the descriptor reserve already bounds how many). A call's
-    // connection to its proxy is held by nothing between requests but the
-    // registration's refreshes and keep-alives over it; over TLS behind NAT
-    // the studio's BYE or re-INVITE could reach us only over that
-    // connection, so the time follows the registration interval.
+    // Idle connections are closed (anyone may open and hold one); how long
+    // one that carries a call or a registration must live: sipintervals.h.
     const unsigned idleMs = SipIdleConnectionMs(keepAlive, options->registerExpiry);
     p->nua = nua_create(
         p->root, Callback, p, NUTAG_URL(url.c_str()), NUTAG_MEDIA_ENABLE(0), NUTAG_AUTOANSWER(0),
