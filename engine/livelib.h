@@ -89,6 +89,12 @@ void LiveLibSetPresence(LiveLib** cell, int32_t state);
 // RTP keep-alive of the call's media (callFlag not read), so that a NAT
 // between holds its mapping while nothing else goes out.
 void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag);
+// SIP: offers the answered call's media on another local port (a
+// re-INVITE); its answer comes as a poll's SipCallReinvite. 0, or -1 when
+// no offer went out (no answered call, no NAT in front as the NAT detection
+// found, or an offer still waits for its answer). Port 0 sends nothing and
+// says whether an offer would go out.
+int32_t LiveLibReofferMedia(LiveLib** cell, int32_t port);
 
 // --- Audio, data and status ---------------------------------------------
 // What LiveLibAudioIn does with a block besides processing it for the

@@ -342,6 +342,14 @@ void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag)
     SendRelayKeepAlive(lib->sender, callFlag);
 }
 
+int32_t LiveLibReofferMedia(LiveLib** cell, int32_t port)
+{
+    LiveLib* lib = Instance(cell);
+    if (!lib || !IsSip(lib) || !lib->sip)
+        return -1;
+    return LinkSipReofferMedia(lib->sip, port);
+}
+
 // --- Data and status --------------------------------------------------------------
 
 int32_t LiveLibReceiveDatagram(LiveLib** cell, const uint8_t* bytes, int32_t length, const DatagramSource* source)

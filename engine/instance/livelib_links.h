@@ -48,6 +48,7 @@ const char* LinkSipPeerSignal(const Rovad* sip);
 // Whether the context's NAT detection has run to its end.
 bool LinkSipNatDetectionDone(const Rovad* sip);
 int32_t LinkSipKeepAlivePayloadType(Rovad* sip);
+int32_t LinkSipReofferMedia(Rovad* sip, int32_t rtpPort);
 bool LinkSipAnswerHeld(const Rovad* sip);
 void LinkSipSetSubscriptions(Rovad* sip, const char* const* names);
 int32_t LinkSipGetPresence(Rovad* sip, presence** entries);

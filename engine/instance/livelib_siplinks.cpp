@@ -85,6 +85,13 @@ bool LinkSipAnswerHeld(const Rovad* sip)
     return sip && sip->answerHeld != 0;
 }
 
+int32_t LinkSipReofferMedia(Rovad* sip, int32_t rtpPort)
+{
+    if (rtpPort == 0)
+        return RovadMediaCanMove(sip) ? 0 : -1;
+    return RovadReofferMedia(sip, rtpPort);
+}
+
 int32_t LinkSipKeepAlivePayloadType(Rovad* sip)
 {
     return RovadKeepAlivePayloadType(sip);

@@ -284,6 +284,8 @@ Rovad* RovadCreateWithPort(EngineSettings* settings, SipPort* port)
     r->secondRtpPort = 5006;
     r->callId = -1;
     r->dialogId = -1;
+    r->reofferPending = 0;
+    r->callRtpPort = 0;
     r->inviteTransaction = -1;
     if (settings->displayName && settings->displayName[0])
         SipQuoteDisplayName(r->displayName, sizeof(r->displayName), settings->displayName);
@@ -467,6 +469,8 @@ static int32_t RovadInit(Rovad* r)
     }
     r->callId = -1;
     r->dialogId = -1;
+    r->reofferPending = 0;
+    r->callRtpPort = 0;
     r->inviteTransaction = -1;
     return 0;
 }
@@ -498,6 +502,7 @@ void RovadDetectNat(Rovad* r, int32_t family)
     const int32_t mediaPort = s->remotePort;
     s->remotePort = -1;
     r->natDetected = 1;
+    r->natInFront = 0;
     r->rtpPort = mediaPort;
     r->secondRtpPort = s->secondMediaPort;
     if (!r->bindAddress[0])
@@ -534,8 +539,10 @@ void RovadTakeNatDiscovery(Rovad* r)
     NatDiscoveryTakeResult(r->natDiscovery, &result);
     NatDiscoveryEnd(r->natDiscovery);
     r->natDiscovery = nullptr;
-    if (result.mappedAddress[0])
+    if (result.mappedAddress[0]) {
+        r->natInFront = std::strcmp(result.mappedAddress, r->localAddress) != 0 ? 1 : 0;
         CopyField(r->localAddress, sizeof(r->localAddress), result.mappedAddress);
+    }
     if (result.mappedPorts[0] > 0)
         r->rtpPort = result.mappedPorts[0];
     if (result.mappedPorts[1] > 0)
@@ -710,6 +717,13 @@ static int32_t RovadHandleEvent(Rovad* r, int32_t waitMs, int32_t* status)
     case SipCallRequestFailure:
     case SipCallServerFailure:
     case SipCallGlobalFailure:
+        if (r->reofferPending && e->callId == r->callId && r->dialogId > 0) {
+            // The own re-offer refused: the call goes on, its media where it is now.
+            r->reofferPending = 0;
+            TraceLog(1, "SDP re-offer refused: %d", e->status);
+            code = -1;
+            break;
+        }
         if (e->callId == r->callId) {
             TraceLog(1, "call failure,status code: %d", e->status);
             // Final: a response of 300 or more, none, or refused credentials.
@@ -737,10 +751,13 @@ static int32_t RovadHandleEvent(Rovad* r, int32_t waitMs, int32_t* status)
         break;
     case SipCallClosed:
     case SipCallReleased:
-        if (e->dialogId != r->dialogId && e->callId != r->callId)
+        if (e->dialogId != r->dialogId && e->callId != r->callId) {
             code = -1;
-        else
+        } else {
             r->inCall = 0;
+            r->reofferPending = 0;
+            r->callRtpPort = 0;
+        }
         break;
     default:
         if (e->type >= SipSubscriptionNoAnswer)
@@ -811,6 +828,8 @@ int32_t RovadConnectOff(Rovad* r)
         unregisterSent = true;
     }
     r->dialogId = -1;
+    r->reofferPending = 0;
+    r->callRtpPort = 0;
     bool unregisterPending = AnyRegistered(r);
     SipEvent* e = static_cast<SipEvent*>(std::malloc(sizeof(SipEvent)));
     for (int i = 0; e && i < kConnectOffWaits && (byePending || unregisterPending); ++i) {

@@ -144,6 +144,7 @@ struct Rovad {
     // carry the address it finds waits for it: the INVITE, the 200 of a
     // call taken meanwhile.
     NatDiscovery* natDiscovery;
+    uint8_t natInFront;                  // the discovery found another address outside than ours
     uint8_t inviteHeld;
     uint8_t answerHeld;
     int32_t transport;                   // kSipOverUdp or kSipOverTcp
@@ -164,6 +165,8 @@ struct Rovad {
     // came from: the peer, or the proxy it came through. Empty: not known.
     char signalAddress[kSipSourceAddressSize];
     int32_t remoteRtpPort;
+    uint8_t reofferPending;              // an own re-INVITE waits for its answer
+    int32_t callRtpPort;                 // the port the call's media moved to, 0 none (rtpPort)
     SdpNegotiation negotiation;
     RovadReceivePublication receivePublished;
     int32_t ownDirection;                // SdpDirection of the own body last sent (sdp)
@@ -196,6 +199,16 @@ int32_t RovadAnswerCall(Rovad* rovad, const char** mediaAddress);
 const char* RovadSignalAddress(const Rovad* rovad);
 void RovadDeclineCall(Rovad* rovad);
 void RovadHangUp(Rovad* rovad);
+// Offers the answered call's media on another local port (a re-INVITE), as
+// the studio's stream may find no way back through a NAT to the port it was
+// sent to: 0, or -1 when there is no answered call, the NAT detection found
+// no NAT in front, an offer of its own still waits for its answer, or the
+// body cannot be built or sent. Its answer comes as
+// SipCallReinvite (the peer's media address and port as it answered); a
+// refusal leaves the call as it was.
+int32_t RovadReofferMedia(Rovad* rovad, int32_t rtpPort);
+// Whether RovadReofferMedia would send an offer now (its port aside).
+bool RovadMediaCanMove(const Rovad* rovad);
 int32_t RovadBuildRemoteUri(Rovad* rovad); // 0, or -1 when there is no destination
 // The registration interval and the keep-alive interval (ms, 0 none) in use.
 int32_t RovadRegisterExpiry(const Rovad* rovad);

@@ -27,7 +27,7 @@ SdpOrigin OwnOrigin(const Rovad* r)
     origin.userName = r->accounts[0].accountUser;
     origin.localAddress = r->localAddress;
     origin.sessionName = r->userAgent;
-    origin.rtpPort = r->rtpPort;
+    origin.rtpPort = r->callRtpPort > 0 ? r->callRtpPort : r->rtpPort;
     origin.answerMode = r->answerMode;
     return origin;
 }
@@ -206,6 +206,8 @@ int32_t RovadInvite(Rovad* r)
     }
     r->callId = id;
     r->dialogId = -1;
+    r->reofferPending = 0;
+    r->callRtpPort = 0;
     r->inCall = 1;
     return 0;
 }
@@ -285,6 +287,8 @@ int32_t HandleIncomingCall(Rovad* r, SipEvent* e)
         Port(r)->ops->answerCall(Port(r)->impl, e->transactionId, int32_t(read), nullptr);
         e->status = int32_t(read);
         r->dialogId = -1;
+        r->reofferPending = 0;
+        r->callRtpPort = 0;
         r->inviteTransaction = -1;
         r->callId = -1;
         return SipCallRequestFailure;
@@ -422,9 +426,68 @@ int32_t HandleReinvite(Rovad* r, SipEvent* e)
     return SipCallReinvite;
 }
 
+// The answer to the own re-offer: the peer's media address and port as it
+// answered (a body that cannot be read, or says nothing new, leaves them).
+static int32_t TakeReofferAnswer(Rovad* r, const SipEvent* e)
+{
+    r->reofferPending = 0;
+    SdpNegotiation answer = r->negotiation;
+    SdpPeerMedia peer{};
+    if (e->bodyLength > 0 && RovadReadReofferText(&answer, e->body, r->remoteHost, &peer) == SdpAccepted &&
+        !peer.unspecifiedAddress && peer.remoteRtpPort > 0) {
+        CopyField(r->mediaAddress, sizeof(r->mediaAddress), peer.mediaAddress);
+        r->remoteRtpPort = peer.remoteRtpPort;
+    }
+    TraceLog(1, "SDP re-offer answered: the peer's media at %s:%d", r->mediaAddress, r->remoteRtpPort);
+    return SipCallReinvite;
+}
+
+// The direction an offer states so that its answerer keeps the own one.
+static int32_t OfferKeeping(int32_t ownDirection)
+{
+    switch (ownDirection) {
+    case SdpRecvOnly: return SdpSendOnly;
+    case SdpSendOnly: return SdpRecvOnly;
+    case SdpInactive: return SdpInactive;
+    default: return SdpSendRecv;
+    }
+}
+
+bool RovadMediaCanMove(const Rovad* r)
+{
+    return r && r->initialised && r->inCall && r->dialogId > 0 && !r->reofferPending && r->natInFront &&
+           r->port->ops->reoffer;
+}
+
+int32_t RovadReofferMedia(Rovad* r, int32_t rtpPort)
+{
+    if (!RovadMediaCanMove(r) || rtpPort <= 0 || rtpPort > 65535)
+        return -1;
+    const int32_t portBefore = r->callRtpPort;
+    char bodyBefore[kRovadSdpSize];
+    std::memcpy(bodyBefore, r->sdp, sizeof(bodyBefore));
+    // Behind a NAT that kept the media port the mapping keeps this one too;
+    // behind one that did not, no port of ours is known from outside. The
+    // next call offers the station's port again.
+    r->callRtpPort = rtpPort;
+    SipSdpMessage offer{};
+    if (BuildChangedAnswer(r, OfferKeeping(r->ownDirection)) < 0 ||
+        (offer.body = r->sdp, Port(r)->ops->reoffer(Port(r)->impl, r->dialogId, &offer) != 0)) {
+        r->callRtpPort = portBefore;
+        std::memcpy(r->sdp, bodyBefore, sizeof(bodyBefore));
+        TraceLog(1, "SDP re-offer of media port %d not sent", rtpPort);
+        return -1;
+    }
+    r->reofferPending = 1;
+    TraceLog(1, "SDP re-offer: the media moves to port %d", rtpPort);
+    return 0;
+}
+
 int32_t HandleAnswered(Rovad* r, SipEvent* e)
 {
     if (r->dialogId == e->dialogId && r->dialogId > 0) {
+        if (r->reofferPending)
+            return TakeReofferAnswer(r, e);
         // The stack ACKs a repeated 200 with the original ACK; nothing to do here.
         return SipCallAnswered;
     }
@@ -535,6 +598,8 @@ void RovadHangUp(Rovad* r)
     }
     const int32_t call = r->callId;
     r->dialogId = -1;
+    r->reofferPending = 0;
+    r->callRtpPort = 0;
     SipEvent* e = static_cast<SipEvent*>(std::malloc(sizeof(SipEvent)));
     if (!e)
         return;

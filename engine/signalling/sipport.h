@@ -156,6 +156,11 @@ struct SipPortOps {
     // The stack's default handling of one event (a challenged request is resent with credentials).
     int32_t (*defaultAction)(void* port, const SipEvent* event);
     void (*destroy)(void* port);
+    // A new offer in an answered call (a re-INVITE carrying the body). Its
+    // answer comes as the dialog's SipCallAnswered, a refusal as a failure
+    // of the call. 0, or -1 when there is no such answered call. Optional:
+    // a port without it makes no offers of its own inside a call.
+    int32_t (*reoffer)(void* port, int32_t dialogId, const SipSdpMessage* sdp);
 };
 
 struct SipPort {

@@ -673,7 +673,7 @@ const SipPortOps kSofiaOps = {
     Start,          Stop,         ListenPort,         GuessLocalIp,       MasqueradeContact, AddAuthentication,
     RegisterStart,  RegisterSend, Invite,             AnswerCall,         TerminateCall,
     Subscribe,      SubscriptionEnd, SubscriptionRemove, AnswerSubscribe, Notify,            DialogLocalUri,
-    WaitEvent,      AutomaticAction, DefaultAction,   Destroy,
+    WaitEvent,      AutomaticAction, DefaultAction,   Destroy,         Reoffer,
 };
 
 } // namespace sofiaport

@@ -219,6 +219,7 @@ bool OutboundFailure(const SofiaHandle* h, int status, SipEvent* e);
 // --- sipportsofiacall.cpp ---------------------------------------------------------
 int32_t Invite(void* port, const SipInviteRequest* r);
 int32_t AnswerCall(void* port, int32_t transactionId, int32_t status, const SipSdpMessage* sdp);
+int32_t Reoffer(void* port, int32_t dialogId, const SipSdpMessage* sdp);
 int32_t TerminateCall(void* port, int32_t callId, int32_t dialogId);
 int32_t Subscribe(void* port, const SipSubscribeRequest* r);
 int32_t SubscriptionEnd(void* port, int32_t dialogId);

@@ -45,6 +45,19 @@ int32_t AnswerCall(void* port, int32_t transactionId, int32_t status, const SipS
     return 0;
 }
 
+int32_t Reoffer(void* port, int32_t dialogId, const SipSdpMessage* sdp)
+{
+    SofiaPort* p = Impl(port);
+    SofiaHandle* h = FindHandle(p, dialogId);
+    if (!p->started || !h || h->kind != KindCall || h->terminated || !h->answered || !sdp || !sdp->body)
+        return -1;
+    const std::string contact = ContactFor(p, h->contactUser);
+    nua_invite(h->nh, TAG_IF(!h->contactUser.empty(), NUTAG_M_USERNAME(h->contactUser.c_str())),
+               SIPTAG_CONTENT_TYPE_STR("application/sdp"), SIPTAG_PAYLOAD_STR(sdp->body),
+               TAG_IF(!contact.empty(), SIPTAG_CONTACT_STR(contact.c_str())), TAG_END());
+    return 0;
+}
+
 int32_t TerminateCall(void* port, int32_t callId, int32_t dialogId)
 {
     SofiaPort* p = Impl(port);

@@ -211,6 +211,8 @@ int CallControl::PlaceCall()
 {
     services.CallStateSaid(QString(""), CallPlaced);
     Move(LinkEvent::CallPlaced);
+    callPlaced = true;
+    mediaMoved = false;
     sipRingPolls = 0;
     services.RemoteNoticeSaid(RemoteCallSetUp);
     sipCountdownMs = kCallCountdownMs;

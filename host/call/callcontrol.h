@@ -168,6 +168,16 @@ public:
     // peer of a live link for a few seconds, or nothing has come since it
     // went live, and when it comes again.
     void WatchReturn();
+    // A placed SIP call that has heard nothing of its studio a second after
+    // going live: the studio's first packets may have reached a NAT in
+    // front of the program before ours left, which then holds the media
+    // port's way back for them and maps our stream to another port; the
+    // studio's stream never comes through. The media moves to a fresh port,
+    // whose first packet (a keep-alive to the studio) makes a mapping of its
+    // own, and a re-INVITE offers it. Once a call, and only behind a NAT
+    // (as the NAT detection found): a studio that sends nothing is no reason.
+    void MoveMediaAway();
+    static constexpr int32_t kMediaMoveAfterMs = 1000;
     // The other-source step of Poll: says while another source than the
     // stream a live SIP call holds keeps sending to its media port (the
     // return may then be either's: nothing without ICE or SRTP tells a
@@ -292,6 +302,10 @@ private:
     bool returnHeard = false;
     bool returnMissing = false;
     int32_t returnSilentMs = 0;
+    // The call was placed here (a SIP call's media moves once when nothing
+    // has come from its studio soon after the answer), and its media moved.
+    bool callPlaced = false;
+    bool mediaMoved = false;
     // The other-source step's memory: how long another source has kept
     // sending, how long since it last sent, and whether the panel was told.
     int32_t otherSourceRunMs = 0;

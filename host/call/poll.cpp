@@ -123,6 +123,8 @@ void CallControl::WatchReturn()
     // and again when something does.
     if (!returnHeard && !arrived) {
         returnSilentMs = std::min(returnSilentMs + pollIntervalMs, kReturnMissingMs);
+        if (returnSilentMs >= kMediaMoveAfterMs && !mediaMoved && callPlaced && IsSipProtocol(protocol))
+            MoveMediaAway();
         if (returnSilentMs >= kReturnMissingMs && !returnMissing) {
             returnMissing = true;
             services.CallStateSaid(QString(""), CallNothingReceived);
@@ -139,6 +141,18 @@ void CallControl::WatchReturn()
         return;
     returnMissing = missing;
     services.CallStateSaid(QString(""), missing ? CallReturnMissing : CallReturnResumed);
+}
+
+void CallControl::MoveMediaAway()
+{
+    mediaMoved = true;
+    if (!session.engine || !link.Link().reofferMedia || link.Link().reofferMedia(&session.engine, 0) != 0)
+        return;
+    const int port = link.MoveMediaPort();
+    if (port <= 0)
+        return;
+    SendMediaKeepAlive();
+    link.Link().reofferMedia(&session.engine, port);
 }
 
 void CallControl::WatchOtherSource()
@@ -323,6 +337,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     case SipCallInvite:
         if (!Move(LinkEvent::SipCallRings))
             break;
+        callPlaced = false;
         sipRingPolls = 0;
         services.RemoteNoticeSaid(RemoteCallSetUp);
         if (services.AutoAnswer()) {
@@ -392,6 +407,7 @@ void CallControl::ActOnSipEvent(int32_t event, const QString& text)
     case SipCallCancelled:
     case SipCallClosed:
         callHeld = false;
+        callPlaced = false;
         // The media port is watched for the next call once this call's
         // stream has had time to end.
         link.WatchMediaPort(kAfterCallWatchMs);

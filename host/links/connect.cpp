@@ -90,9 +90,11 @@ void EngineDismissCall(LiveLib** cell) { LiveLibDismissCall(cell); }
 void EngineHangUp(LiveLib** cell) { LiveLibHangUp(cell); }
 int32_t EngineRegister(LiveLib** cell) { return LiveLibRegister(cell); }
 void EngineKeepAlive(LiveLib** cell, int32_t callFlag) { LiveLibKeepAlive(cell, callFlag); }
+int32_t EngineReofferMedia(LiveLib** cell, int32_t port) { return LiveLibReofferMedia(cell, port); }
 
-const EngineLinkCalls kEngineLinkCalls = {EngineConnectOn, EngineConnectOff, EnginePoll,     EngineTakeCall,
-                                          EngineDismissCall, EngineHangUp,   EngineRegister, EngineKeepAlive};
+const EngineLinkCalls kEngineLinkCalls = {EngineConnectOn,   EngineConnectOff, EnginePoll,      EngineTakeCall,
+                                          EngineDismissCall, EngineHangUp,     EngineRegister,  EngineKeepAlive,
+                                          EngineReofferMedia};
 
 // Sets a flag for a scope, so a second operation started from inside this
 // one (an event run during a look-up) can see it and refuse.
@@ -438,6 +440,7 @@ QString HostLink::ConnectSip()
     if (mediaPort == 0)
         return tr("Can not open port %1").arg(host.LinkRtpPortOption());
     localPort = mediaPort;
+    movedFromPort = 0;
     {
         std::lock_guard<LinkSetLock> changing(datagramLock);
         peerPort = mediaPort;

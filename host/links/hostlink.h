@@ -74,6 +74,9 @@ struct EngineLinkCalls {
     void (*hangUp)(LiveLib** cell);
     int32_t (*registerAccount)(LiveLib** cell);
     void (*keepAlive)(LiveLib** cell, int32_t callFlag);
+    // Null: the call's media never moves to another port. Port 0 asks
+    // whether it could (0) or not (-1).
+    int32_t (*reofferMedia)(LiveLib** cell, int32_t port);
 };
 
 class HostLink {
@@ -108,6 +111,11 @@ public:
     // context's NAT detection, which maps it, has run. A watch that runs
     // goes on when asked for one from now (afterMs 0).
     void WatchMediaPort(int afterMs);
+    // A live SIP call's media moves to a fresh local port (its socket
+    // towards the same studio replaces the call's): the port, or 0 when it
+    // stays where it was. The link's own port comes back for the next
+    // call's watch, and at the switch-off.
+    int MoveMediaPort();
     // The call's offer goes out, or its answer: hosts that sent before now
     // are early for the call.
     void MarkMediaOffer();
@@ -185,6 +193,8 @@ public:
     static constexpr int kWatchedHostLimit = 16;
 
 private:
+    // The link's own port again after its call's media moved.
+    void TakeBackLinkPort();
     QString ConnectOn();
     QString ConnectOff();
     QString ConnectRtpKind(int32_t protocol);
@@ -235,8 +245,10 @@ private:
     // Owned here, not by the loop's thread, so a sender never meets it freed.
     LinkSetLock datagramLock;
     std::unique_ptr<char[]> receiveBuffer; // kReceiveBufferBytes; the loop's thread only
-    // The local RTP port the connect chose.
+    // The local RTP port the connect chose (the call's own while its media
+    // has moved, when movedFromPort holds the link's).
     int32_t localPort = 0;
+    int32_t movedFromPort = 0;
     // The SIP media port's watch (WatchMediaPort): set and cleared by the
     // GUI thread under the exclusive datagram lock; while set, the loop's
     // thread notes hosts into watchedHosts (under the shared lock), which the

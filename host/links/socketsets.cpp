@@ -118,6 +118,7 @@ QString HostLink::OpenMediaSocket(bool on, bool reoffer)
     if (!on) {
         RemoveQosFlow();
         CloseSockets();
+        TakeBackLinkPort();
         std::lock_guard<LinkSetLock> changing(datagramLock);
         mediaWatching.store(false, std::memory_order_release);
         watchedHostCount = 0;
@@ -196,8 +197,53 @@ bool HostLink::BindWatchSocket()
     return true;
 }
 
+void HostLink::TakeBackLinkPort()
+{
+    if (movedFromPort <= 0)
+        return;
+    localPort = movedFromPort;
+    movedFromPort = 0;
+}
+
+int HostLink::MoveMediaPort()
+{
+    if (session.stationProfile.streamCloning || localPort <= 0)
+        return 0;
+    QHostAddress local;
+    {
+        std::lock_guard<LinkSetLock> reading(datagramLock);
+        local = BindAddressFor(peerAddress.protocol());
+    }
+    int port = 0;
+    {
+        LinkSocket probe;
+        port = BindFromPort(probe, local, localPort + kRtpPortStep, kRtpPortStep);
+    }
+    if (port == 0)
+        return 0;
+    const int32_t before = localPort;
+    localPort = port;
+    if (!OpenMediaSocket(true, true).isEmpty()) {
+        // Back where it was: the call goes on as it did.
+        localPort = before;
+        OpenMediaSocket(true, true);
+        return 0;
+    }
+    if (movedFromPort <= 0)
+        movedFromPort = before;
+    std::lock_guard<LinkSetLock> reading(datagramLock);
+    // Taken by another program meanwhile, the port is any the socket got.
+    return socketSet.empty() ? 0 : socketSet.front()->LocalPort();
+}
+
 void HostLink::WatchMediaPort(int afterMs)
 {
+    // The call whose media moved has ended: the watch, and the next call,
+    // are on the link's own port, which its offer names.
+    if (movedFromPort > 0) {
+        TakeBackLinkPort();
+        CloseSockets();
+    }
     // A watch that runs from now goes on as it is.
     if (afterMs == 0 && mediaWatching.load(std::memory_order_acquire))
         return;

@@ -166,7 +166,7 @@ void Destroy(void*) {}
 const SipPortOps kOps = {Start,    Stop,       ListenPort,   Guess,      Masquerade,         AddAuth,
                          RegisterStart, RegisterSend, Invite, AnswerCall, Terminate,
                          Subscribe, SubscriptionEnd, SubscriptionRemove, AnswerSubscribe, Notify, LocalUri,
-                         Wait,     Automatic,  Default,      Destroy};
+                         Wait,     Automatic,  Default,      Destroy,    nullptr};
 
 void CopyText(char* out, size_t size, const std::string& text)
 {

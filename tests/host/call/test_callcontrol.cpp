@@ -870,6 +870,71 @@ TEST_F(CallControl, NothingComingBackIsSaidAfterFiveSecondsAndTakenBackWhenItCom
     }
 }
 
+// A call placed behind a NAT that hears nothing of its studio a second
+// after it went live moves its media to a fresh port: a keep-alive goes to
+// the studio from it, then the engine offers it; once a call, however long
+// nothing comes. A studio that sends, a call taken, or no NAT in front
+// leaves the media where it is.
+TEST_F(CallControl, APlacedCallThatHearsNothingBehindANatMovesItsMediaOnce)
+{
+    struct Case {
+        const char* name;
+        bool placed;     // else taken
+        bool natInFront; // the engine would offer another port
+        bool heard;      // the studio's first datagram came at once
+        bool moves;
+    };
+    const Case cases[] = {
+        {"a placed call that hears nothing behind a NAT", true, true, false, true},
+        {"a placed call whose studio sends", true, true, true, false},
+        {"a placed call with no NAT in front", true, false, false, false},
+        {"a call taken that hears nothing", false, true, false, false},
+    };
+    constexpr int kPollsToMove = 1000 / kPollMs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make(ProtocolSip, "studio@127.0.0.1");
+        hosttest::PeerSocket studio("127.0.0.1");
+        snprintf(Fields(*host).settings.remoteAddress, sizeof Fields(*host).settings.remoteAddress, "127.0.0.1");
+        Fields(*host).settings.remotePort.store(studio.Port());
+        Fields(*host).localPort = int32_t(hosttest::FreeTestPort());
+        const int32_t linkPort = Fields(*host).localPort;
+        link->mediaCanMove = c.natInFront;
+        Fields(*host).audioRunning.store(true);
+        if (c.placed) {
+            Fields(*host).state.store(LiveLinkReady);
+            ASSERT_EQ(host->SetMicOn(true).answer, MicAnswer::Done);
+            Script(SipEventCode(SipCallAnswered, 200), "answered");
+        } else {
+            Fields(*host).state.store(LiveLinkRinging);
+            Fields(*host).transmitting.store(true);
+            Script(SipEventCode(SipCallAck, kSipNoStatus), "");
+        }
+        host->Poll();
+        ASSERT_EQ(Fields(*host).state.load(), LiveLinkLive);
+        if (c.heard)
+            Fields(*host).returnArrived.store(true);
+        for (int poll = 1; poll < kPollsToMove; ++poll)
+            host->Poll();
+        EXPECT_TRUE(link->reoffers.empty()) << "not before 1 s";
+        for (int poll = 0; poll < 10 * kPollsToMove; ++poll)
+            host->Poll();
+        ASSERT_EQ(link->reoffers.size(), c.moves ? 1u : 0u);
+        EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive) << "the call stays up";
+        // The media goes to the studio from the port offered, or from the link's own.
+        const int32_t port = c.moves ? link->reoffers[0].port : linkPort;
+        if (c.moves) {
+            EXPECT_NE(port, linkPort);
+            EXPECT_EQ(link->reoffers[0].keepAlivesBefore, 2u) << "the new port's keep-alive goes first";
+        }
+        host->SendPacket("\x80\x60\x00\x01", 4);
+        hosttest::Received received;
+        ASSERT_TRUE(studio.Receive(&received, 5000));
+        EXPECT_EQ(received.fromPort, port);
+        TearDown();
+    }
+}
+
 // A live SIP call whose datagram loop refuses another stream's datagrams
 // (what it does for each) poll after poll: said once they have kept coming
 // for 1 s, taken back once none has come for 3 s; a datagram now and then

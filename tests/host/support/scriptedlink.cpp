@@ -54,12 +54,21 @@ struct ScriptedCalls {
         return ScriptedLink::current->registerCode;
     }
     static void KeepAlive(LiveLib**, int32_t callFlag) { ScriptedLink::current->keepAlives.push_back(callFlag); }
+    static int32_t ReofferMedia(LiveLib**, int32_t port)
+    {
+        ScriptedLink* link = ScriptedLink::current;
+        if (!link->mediaCanMove)
+            return -1;
+        if (port > 0)
+            link->reoffers.push_back({port, link->keepAlives.size()});
+        return 0;
+    }
 };
 
 namespace {
 const EngineLinkCalls kScripted = {ScriptedCalls::ConnectOn,   ScriptedCalls::ConnectOff, ScriptedCalls::Poll,
                                    ScriptedCalls::TakeCall,    ScriptedCalls::DismissCall, ScriptedCalls::HangUp,
-                                   ScriptedCalls::Register,    ScriptedCalls::KeepAlive};
+                                   ScriptedCalls::Register,    ScriptedCalls::KeepAlive,   ScriptedCalls::ReofferMedia};
 } // namespace
 
 ScriptedLink::ScriptedLink(CLiveLib& host) : host_(&host)

@@ -53,6 +53,15 @@ public:
     int hangUps = 0;
     int registers = 0;
     std::vector<int32_t> keepAlives; // the call flag of each
+    // Whether the engine would offer the call's media on another port (a
+    // NAT in front, an answered call), and each port it offered, with the
+    // keep-alives sent before it.
+    bool mediaCanMove = true;
+    struct Reoffer {
+        int32_t port;
+        size_t keepAlivesBefore;
+    };
+    std::vector<Reoffer> reoffers;
 
     // The engine's own calls, for an engine function the script does not cover.
     static ScriptedLink* current;

@@ -124,7 +124,7 @@ void Destroy(void* p)
 const SipPortOps kOps = {Start,      Stop,       ListenPort,   GuessLocalIp,       Masquerade,      AddAuth,
                          RegisterStart, RegisterSend, Invite,  AnswerCall,         Terminate,
                          Subscribe,  SubscriptionEnd, SubscriptionRemove, AnswerSubscribe, NotifyOp, LocalUri,
-                         Wait,       Automatic,  Default,      Destroy};
+                         Wait,       Automatic,  Default,      Destroy,            nullptr};
 
 } // namespace
 

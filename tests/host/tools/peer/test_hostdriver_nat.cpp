@@ -8,9 +8,10 @@
 // finds its own way through. The studio sends as soon as it has the
 // answer: its first packet must find the NAT's mapping already made by the
 // reporter's, or the router takes it for a stranger's and maps the
-// reporter's own stream to another port. Each call is judged by how much of
-// the other side's tone each side heard (10 ms windows in which the tone is
-// more than half the power).
+// reporter's own stream to another port (on a call it placed, the reporter
+// then moves its media to a fresh port and offers it). Each call is judged
+// by how much of the other side's tone each side heard (10 ms windows in
+// which the tone is more than half the power).
 #include "hostdriverprocess.h"
 
 #include "sipprun.h"
@@ -24,6 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -146,6 +153,15 @@ struct Heard {
 const char kLanVariable[] = "ZUVO_NAT_LAN";
 const char kRouterVariable[] = "ZUVO_NAT_ROUTER";
 const char kDirectionVariable[] = "ZUVO_NAT_DIRECTION"; // "in" or "out"
+// "1": before the outgoing call, a datagram from every port the studio may
+// send its media from reaches the router's media port first.
+const char kStudioFirstVariable[] = "ZUVO_NAT_STUDIO_FIRST";
+constexpr int kStudioRtpFirst = 30000; // baresip's media ports (tests/support/baresippeer.cpp)
+constexpr int kStudioRtpLast = 30998;
+// Until the studio's stream comes through on a call placed: its media moves
+// a second after the answer when nothing has come, and its offer's answer
+// takes a round trip; a loaded machine may take several times that.
+constexpr int kStudioThroughMs = 10000;
 const char kAccountUser[] = "reporter";
 const char kAccountPassword[] = "reporter-secret";
 
@@ -199,9 +215,12 @@ protected:
         return driver;
     }
     // Three seconds of a live call, from its ACK (a call taken while the
-    // first NAT detection still runs is answered only once it has ended):
-    // what each side heard of the other's tone.
-    static Heard Listen(Driver& reporter, BaresipPeer& studio, bool incoming)
+    // first NAT detection still runs is answered only once it has ended),
+    // or, on a call placed (`fromFirstTone`), from its first tone heard: a
+    // studio's stream that reached the NAT before the reporter's first
+    // packet comes through only once the reporter's media has moved. What
+    // each side heard of the other's tone.
+    static Heard Listen(Driver& reporter, BaresipPeer& studio, bool incoming, bool fromFirstTone = false)
     {
         Heard heard;
         if (incoming && !reporter.WaitForLine(QStringLiteral("UpdateCall %1 .*").arg(CallTransmitting))) {
@@ -211,10 +230,23 @@ protected:
         reporter.Send("heard"); // from here on
         if (!reporter.WaitForLine(QStringLiteral("heard .*")))
             return heard;
-        const bool decoded = hosttest::WaitFor([&] {
+        // Behind a NAT that maps each destination apart, nothing comes:
+        // what is heard then is measured all the same.
+        if (fromFirstTone)
+            hosttest::WaitFor(
+                [&] {
+                    reporter.Send("heard");
+                    const QStringList fields = reporter.WaitForFields(QStringLiteral("heard [0-9]+ [0-9]+"));
+                    return fields.size() == 3 && fields[1].toInt() > 0;
+                },
+                kStudioThroughMs);
+        // Three seconds more of what the studio decoded (its WAV header first).
+        const auto decodedBytes = [&] {
             const QString path = QString::fromStdString(studio.DecodedRecording());
-            return !path.isEmpty() && QFileInfo(path).size() > 44 + 48000 * 2 * 3;
-        });
+            return path.isEmpty() ? qint64(44) : std::max(QFileInfo(path).size(), qint64(44));
+        };
+        const qint64 decodedBefore = decodedBytes();
+        const bool decoded = hosttest::WaitFor([&] { return decodedBytes() > decodedBefore + 48000 * 2 * 3; });
         EXPECT_TRUE(decoded) << studio.Log();
         reporter.Send("heard");
         const QStringList fields = reporter.WaitForFields(QStringLiteral("heard [0-9]+ [0-9]+"));
@@ -229,6 +261,33 @@ protected:
             heard.studio = testsupport::ToneInWindows({samples.begin() + rate / 2, samples.end()}, rate, kDriverToneHz).windows;
         return heard;
     }
+    // What a studio that sends the moment it answers may do before the
+    // reporter's first packet leaves: its stream reaches the router, which
+    // knows no mapping for it yet. Sent from every port the studio's media
+    // may take, so the call finds its stream in the router's table whichever
+    // port it gets; the table keeps each entry for the mapping time.
+    static void StudioStreamReachesTheRouterFirst()
+    {
+        sockaddr_in router{};
+        router.sin_family = AF_INET;
+        router.sin_port = htons(kMediaPort);
+        ASSERT_EQ(inet_pton(AF_INET, kRouterOutside, &router.sin_addr), 1);
+        int sent = 0;
+        for (int port = kStudioRtpFirst; port <= kStudioRtpLast; ++port) {
+            const int s = socket(AF_INET, SOCK_DGRAM, 0);
+            ASSERT_GE(s, 0);
+            sockaddr_in local{};
+            local.sin_family = AF_INET;
+            local.sin_port = htons(uint16_t(port));
+            inet_pton(AF_INET, kStudio, &local.sin_addr);
+            const char rtp[12] = {char(0x80), 0, 0, 1};
+            if (bind(s, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                sendto(s, rtp, sizeof rtp, 0, reinterpret_cast<sockaddr*>(&router), sizeof router) == sizeof rtp)
+                ++sent;
+            close(s);
+        }
+        EXPECT_GT(sent, (kStudioRtpLast - kStudioRtpFirst) / 2);
+    }
     // The reporter calls the studio, which answers by itself.
     Heard CallOut()
     {
@@ -237,12 +296,15 @@ protected:
         options.address = kStudio;
         EXPECT_TRUE(studio.Start(options)) << studio.Log();
         const std::unique_ptr<Driver> reporter = StartReporter(studio.Address(), "", "");
+        const bool studioFirst = Variable(kStudioFirstVariable) == "1";
+        if (studioFirst)
+            StudioStreamReachesTheRouterFirst();
         reporter->Send("transmit on");
         if (!reporter->WaitForLine(QStringLiteral("State %1").arg(LiveLinkLive))) {
             ADD_FAILURE() << reporter->Lines().toStdString() << studio.Log();
             return Heard();
         }
-        const Heard heard = Listen(*reporter, studio, false);
+        const Heard heard = Listen(*reporter, studio, false, true);
         if (HasFailure())
             studio.Keep();
         return heard;
@@ -307,12 +369,13 @@ TEST_F(InsideNat, DISABLED_Call)
     EXPECT_GT(heard.studio, 0.8);
 }
 
-// One call of each direction behind a NAT made for it: the share of each
-// side's windows that held the other's tone.
-std::vector<Heard> CallsBehind(const std::string& masquerade)
+// One call of each direction given behind a NAT made for it: the share of
+// each side's windows that held the other's tone.
+std::vector<Heard> CallsBehind(const std::string& masquerade, std::vector<const char*> directions = {"in", "out"},
+                               bool studioFirst = false)
 {
     std::vector<Heard> calls;
-    for (const char* direction : {"in", "out"}) {
+    for (const char* direction : directions) {
         Nat nat(masquerade);
         EXPECT_TRUE(nat.Ready()) << "network namespaces need root, ip, iptables and stund";
         if (!nat.Ready())
@@ -321,7 +384,8 @@ std::vector<Heard> CallsBehind(const std::string& masquerade)
         const bool passed = testsupport::RunThisProgram(
             nat.outside.ExecPrefix(), "InsideNat.DISABLED_Call",
             {std::string(kLanVariable) + "=" + nat.lan.Name(), std::string(kRouterVariable) + "=" + nat.router.Name(),
-             std::string(kDirectionVariable) + "=" + direction},
+             std::string(kDirectionVariable) + "=" + direction,
+             std::string(kStudioFirstVariable) + "=" + (studioFirst ? "1" : "0")},
             log, 120);
         std::ifstream file(log);
         std::stringstream text;
@@ -331,10 +395,10 @@ std::vector<Heard> CallsBehind(const std::string& masquerade)
         const size_t at = text.str().find("heard: reporter ");
         if (at != std::string::npos)
             std::sscanf(text.str().c_str() + at, "heard: reporter %lf studio %lf", &heard.reporter, &heard.studio);
-        std::printf("%s NAT, %s call: the reporter heard the studio in %.3f of its 10 ms windows, the studio the "
+        std::printf("%s NAT, %s call%s: the reporter heard the studio in %.3f of its 10 ms windows, the studio the "
                     "reporter in %.3f\n",
                     masquerade.empty() ? "port-keeping" : "randomising", direction[0] == 'i' ? "incoming" : "outgoing",
-                    heard.reporter, heard.studio);
+                    studioFirst ? " (the studio's stream reached the router first)" : "", heard.reporter, heard.studio);
         calls.push_back(heard);
         unlink(log.c_str());
     }
@@ -350,6 +414,20 @@ TEST(NatCalls, BehindAPortKeepingNatBothSidesHearEachOtherEitherWay)
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_GT(calls[0].reporter, 0.8) << "incoming";
     EXPECT_GT(calls[1].reporter, 0.8) << "outgoing";
+}
+
+// Behind a router that keeps the ports, an outgoing call whose studio's
+// stream reached the router before the reporter's first packet left: the
+// router holds that stream as its own, so the reporter's stream from the
+// media port leaves by another public port, and the studio's stream finds no
+// way in until the reporter's media moves to a fresh port (a second after
+// the answer): from then on both sides hear each other.
+TEST(NatCalls, BehindAPortKeepingNatTheReporterHearsAStudioWhoseStreamReachedTheRouterFirst)
+{
+    const std::vector<Heard> calls = CallsBehind("", {"out"}, true);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_GT(calls[0].reporter, 0.8) << "the studio's stream reached the router first";
+    EXPECT_GT(calls[0].studio, 0.8);
 }
 
 // Behind a router that picks a port at random for every destination, the
