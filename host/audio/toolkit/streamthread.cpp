@@ -34,16 +34,21 @@ WorkQueue::WorkQueue() : QSocketNotifier(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK),
 WorkQueue::~WorkQueue()
 {
     setEnabled(false);
+    // A post may still be waking the thread: the quit it queued can run on
+    // an earlier wake before its own write. The counter closes only after
+    // that write, so no write goes to a closed (or another file's) descriptor.
+    std::lock_guard<std::mutex> hold(lock_);
     if (wake_ >= 0)
         close(wake_);
+    wake_ = -1;
 }
 
 void WorkQueue::Post(std::function<void()> work)
 {
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        work_.push_back(std::move(work));
-    }
+    std::lock_guard<std::mutex> hold(lock_);
+    work_.push_back(std::move(work));
+    // Written under the lock (the counter never blocks): the thread may run
+    // this work on a wake already pending and end the queue at once.
     const uint64_t one = 1;
     if (wake_ >= 0 && write(wake_, &one, sizeof one) != ssize_t(sizeof one))
         return; // the counter is full: the thread has a wake pending anyway

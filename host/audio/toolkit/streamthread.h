@@ -50,7 +50,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    int wake_; // the eventfd, made with the queue
+    int wake_; // the eventfd, made with the queue; closed under lock_
     std::mutex lock_;
     std::deque<std::function<void()>> work_; // under lock_
 };
