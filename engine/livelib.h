@@ -93,7 +93,9 @@ void LiveLibKeepAlive(LiveLib** cell, int32_t callFlag);
 // re-INVITE); its answer comes as a poll's SipCallReinvite. 0, or -1 when
 // no offer went out (no answered call, no NAT in front as the NAT detection
 // found, or an offer still waits for its answer). Port 0 sends nothing and
-// says whether an offer would go out.
+// says whether an offer would go out; port -1 says whether the studio
+// refused the last offer (1, once; the call's media is then back on the
+// port it had) or not (0).
 int32_t LiveLibReofferMedia(LiveLib** cell, int32_t port);
 
 // --- Audio, data and status ---------------------------------------------

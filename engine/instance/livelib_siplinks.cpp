@@ -89,6 +89,8 @@ int32_t LinkSipReofferMedia(Rovad* sip, int32_t rtpPort)
 {
     if (rtpPort == 0)
         return RovadMediaCanMove(sip) ? 0 : -1;
+    if (rtpPort < 0)
+        return RovadTakeReofferRefused(sip) ? 1 : 0;
     return RovadReofferMedia(sip, rtpPort);
 }
 

@@ -718,8 +718,9 @@ static int32_t RovadHandleEvent(Rovad* r, int32_t waitMs, int32_t* status)
     case SipCallServerFailure:
     case SipCallGlobalFailure:
         if (r->reofferPending && e->callId == r->callId && r->dialogId > 0) {
-            // The own re-offer refused: the call goes on, its media where it is now.
-            r->reofferPending = 0;
+            // The own re-offer refused: the call goes on, its media back on
+            // the port the studio still sends to, and the next body says so.
+            TakeReofferRefusal(r);
             TraceLog(1, "SDP re-offer refused: %d", e->status);
             code = -1;
             break;

@@ -167,6 +167,8 @@ struct Rovad {
     int32_t remoteRtpPort;
     uint8_t reofferPending;              // an own re-INVITE waits for its answer
     int32_t callRtpPort;                 // the port the call's media moved to, 0 none (rtpPort)
+    int32_t reofferFromPort;             // callRtpPort before the pending re-offer
+    uint8_t reofferRefused;              // the own re-offer was refused: the media is back (RovadTakeReofferRefused)
     SdpNegotiation negotiation;
     RovadReceivePublication receivePublished;
     int32_t ownDirection;                // SdpDirection of the own body last sent (sdp)
@@ -205,10 +207,13 @@ void RovadHangUp(Rovad* rovad);
 // no NAT in front, an offer of its own still waits for its answer, or the
 // body cannot be built or sent. Its answer comes as
 // SipCallReinvite (the peer's media address and port as it answered); a
-// refusal leaves the call as it was.
+// refusal puts the call's media back where it was (RovadTakeReofferRefused).
 int32_t RovadReofferMedia(Rovad* rovad, int32_t rtpPort);
 // Whether RovadReofferMedia would send an offer now (its port aside).
 bool RovadMediaCanMove(const Rovad* rovad);
+// Whether the peer refused the last re-offer since the last ask (the call's
+// media is back on the port it had, and its body says so): true once.
+bool RovadTakeReofferRefused(Rovad* rovad);
 int32_t RovadBuildRemoteUri(Rovad* rovad); // 0, or -1 when there is no destination
 // The registration interval and the keep-alive interval (ms, 0 none) in use.
 int32_t RovadRegisterExpiry(const Rovad* rovad);

@@ -48,3 +48,6 @@ int32_t RovadSendAnswer(Rovad* r);
 int32_t HandleIncomingCall(Rovad* r, SipEvent* e);
 int32_t HandleReinvite(Rovad* r, SipEvent* e);
 int32_t HandleAnswered(Rovad* r, SipEvent* e);
+// The own re-offer refused: the media goes back to the port it moved from,
+// and the own body says so again.
+void TakeReofferRefusal(Rovad* r);

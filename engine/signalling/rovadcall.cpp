@@ -479,8 +479,27 @@ int32_t RovadReofferMedia(Rovad* r, int32_t rtpPort)
         return -1;
     }
     r->reofferPending = 1;
+    r->reofferFromPort = portBefore;
     TraceLog(1, "SDP re-offer: the media moves to port %d", rtpPort);
     return 0;
+}
+
+void TakeReofferRefusal(Rovad* r)
+{
+    r->reofferPending = 0;
+    r->callRtpPort = r->reofferFromPort;
+    // A body that cannot be built keeps the offered one; the studio sends
+    // to the port it knows either way.
+    BuildChangedAnswer(r, OfferKeeping(r->ownDirection));
+    r->reofferRefused = 1;
+}
+
+bool RovadTakeReofferRefused(Rovad* r)
+{
+    if (!r || !r->reofferRefused)
+        return false;
+    r->reofferRefused = 0;
+    return true;
 }
 
 int32_t HandleAnswered(Rovad* r, SipEvent* e)

@@ -278,7 +278,9 @@ void InviteAnswered(StackEvent& s)
     else if (status >= 300)
         s.e.dialogId = 0;
     Push(s.p, s.e);
-    if (unanswered && !s.h->terminated) {
+    // A re-INVITE of an answered call (a media move, a session refresh)
+    // that cannot be answered fails alone: the call it was sent in goes on.
+    if (unanswered && !s.h->terminated && !s.h->answered) {
         // The stack keeps a challenged INVITE waiting for credentials and
         // never ends the call by itself: it ends here, as the stack's end
         // of a call is reported, and the handle goes at the next wait.

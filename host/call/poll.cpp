@@ -108,6 +108,11 @@ void CallControl::WatchReturn()
 {
     const bool arrived = returnArrived.exchange(false, std::memory_order_relaxed);
     const int32_t protocol = session.settings.protocol;
+    // The studio refused the offer of the moved media's port: it goes on
+    // sending to the link's own, where the media goes back.
+    if (mediaMoved && session.engine && link.Link().reofferMedia &&
+        link.Link().reofferMedia(&session.engine, -1) == 1)
+        link.MoveMediaBack();
     // The relay ends a call that goes quiet by itself, a stream has no
     // return, and a listening link waits for its sender again instead.
     const bool watched = session.engine && status_.State() == LiveLinkLive && status_.Transmitting() && !link.listening.load() &&
@@ -152,7 +157,8 @@ void CallControl::MoveMediaAway()
     if (port <= 0)
         return;
     SendMediaKeepAlive();
-    link.Link().reofferMedia(&session.engine, port);
+    if (link.Link().reofferMedia(&session.engine, port) != 0)
+        link.MoveMediaBack();
 }
 
 void CallControl::WatchOtherSource()

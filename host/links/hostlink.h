@@ -75,7 +75,8 @@ struct EngineLinkCalls {
     int32_t (*registerAccount)(LiveLib** cell);
     void (*keepAlive)(LiveLib** cell, int32_t callFlag);
     // Null: the call's media never moves to another port. Port 0 asks
-    // whether it could (0) or not (-1).
+    // whether it could (0) or not (-1); port -1 whether the studio refused
+    // the last offer (1, once) or not (0).
     int32_t (*reofferMedia)(LiveLib** cell, int32_t port);
 };
 
@@ -116,6 +117,10 @@ public:
     // stays where it was. The link's own port comes back for the next
     // call's watch, and at the switch-off.
     int MoveMediaPort();
+    // The moved media goes back to the link's own port (the studio refused
+    // the offer of the new one, or it could not go out); where that port was
+    // taken meanwhile, the media stays.
+    void MoveMediaBack();
     // The call's offer goes out, or its answer: hosts that sent before now
     // are early for the call.
     void MarkMediaOffer();

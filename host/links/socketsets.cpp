@@ -236,6 +236,20 @@ int HostLink::MoveMediaPort()
     return socketSet.empty() ? 0 : socketSet.front()->LocalPort();
 }
 
+void HostLink::MoveMediaBack()
+{
+    if (movedFromPort <= 0)
+        return;
+    const int32_t moved = localPort;
+    localPort = movedFromPort;
+    if (OpenMediaSocket(true, true).isEmpty()) {
+        movedFromPort = 0;
+        return;
+    }
+    localPort = moved;
+    OpenMediaSocket(true, true);
+}
+
 void HostLink::WatchMediaPort(int afterMs)
 {
     // The call whose media moved has ended: the watch, and the next call,

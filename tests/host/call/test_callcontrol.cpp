@@ -883,12 +883,16 @@ TEST_F(CallControl, APlacedCallThatHearsNothingBehindANatMovesItsMediaOnce)
         bool natInFront; // the engine would offer another port
         bool heard;      // the studio's first datagram came at once
         bool moves;
+        bool offerFails = false; // the offer of the new port cannot go out
+        bool refused = false;    // the studio refuses it
     };
     const Case cases[] = {
         {"a placed call that hears nothing behind a NAT", true, true, false, true},
         {"a placed call whose studio sends", true, true, true, false},
         {"a placed call with no NAT in front", true, false, false, false},
         {"a call taken that hears nothing", false, true, false, false},
+        {"an offer that cannot go out: the media goes back", true, true, false, true, true, false},
+        {"an offer the studio refuses: the media goes back", true, true, false, true, false, true},
     };
     constexpr int kPollsToMove = 1000 / kPollMs;
     for (const Case& c : cases) {
@@ -900,6 +904,7 @@ TEST_F(CallControl, APlacedCallThatHearsNothingBehindANatMovesItsMediaOnce)
         Fields(*host).localPort = int32_t(hosttest::FreeTestPort());
         const int32_t linkPort = Fields(*host).localPort;
         link->mediaCanMove = c.natInFront;
+        link->reofferFails = c.offerFails;
         Fields(*host).audioRunning.store(true);
         if (c.placed) {
             Fields(*host).state.store(LiveLinkReady);
@@ -920,11 +925,17 @@ TEST_F(CallControl, APlacedCallThatHearsNothingBehindANatMovesItsMediaOnce)
         for (int poll = 0; poll < 10 * kPollsToMove; ++poll)
             host->Poll();
         ASSERT_EQ(link->reoffers.size(), c.moves ? 1u : 0u);
+        if (c.refused) {
+            link->reofferRefused = true;
+            host->Poll();
+        }
         EXPECT_EQ(Fields(*host).state.load(), LiveLinkLive) << "the call stays up";
-        // The media goes to the studio from the port offered, or from the link's own.
-        const int32_t port = c.moves ? link->reoffers[0].port : linkPort;
+        // The media goes to the studio from the port offered, or from the
+        // link's own (also once the offer failed or was refused).
+        const bool moved = c.moves && !c.offerFails && !c.refused;
+        const int32_t port = moved ? link->reoffers[0].port : linkPort;
         if (c.moves) {
-            EXPECT_NE(port, linkPort);
+            EXPECT_NE(link->reoffers[0].port, linkPort);
             EXPECT_EQ(link->reoffers[0].keepAlivesBefore, 2u) << "the new port's keep-alive goes first";
         }
         host->SendPacket("\x80\x60\x00\x01", 4);

@@ -57,10 +57,17 @@ struct ScriptedCalls {
     static int32_t ReofferMedia(LiveLib**, int32_t port)
     {
         ScriptedLink* link = ScriptedLink::current;
+        if (port < 0) {
+            const bool refused = link->reofferRefused;
+            link->reofferRefused = false;
+            return refused ? 1 : 0;
+        }
         if (!link->mediaCanMove)
             return -1;
-        if (port > 0)
+        if (port > 0) {
             link->reoffers.push_back({port, link->keepAlives.size()});
+            return link->reofferFails ? -1 : 0;
+        }
         return 0;
     }
 };

@@ -62,6 +62,10 @@ public:
         size_t keepAlivesBefore;
     };
     std::vector<Reoffer> reoffers;
+    // The offer of a port cannot go out; the studio refused the last offer
+    // (said once, as the engine does).
+    bool reofferFails = false;
+    bool reofferRefused = false;
 
     // The engine's own calls, for an engine function the script does not cover.
     static ScriptedLink* current;

@@ -294,6 +294,43 @@ TEST(SipPeer, ChallengedByeIsAnsweredWithTheAccountsCredentials)
     EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
 }
 
+// A re-offer of an answered call's media port that the studio refuses (here
+// with a challenge we have no account to answer) fails alone: the media is
+// back on the port the studio knows, the own body says so, and the call
+// stays up until the studio ends it.
+TEST(SipPeer, ARefusedReofferPutsTheMediaBackAndLeavesTheCallUp)
+{
+    Sipp sipp;
+    ASSERT_TRUE(sipp.Start("call_reoffer_challenged.xml", FreeSipPort()));
+    Agent agent(Destination(sipp));
+    ASSERT_EQ(RovadConnectOn(agent.rovad), 0);
+    ASSERT_EQ(agent.WaitFor(SipCallAnswered), Code(SipCallAnswered, 200));
+    const std::string ownPort = "m=audio " + std::to_string(agent.rovad->rtpPort) + " ";
+    ASSERT_NE(std::strstr(agent.rovad->sdp, ownPort.c_str()), nullptr) << agent.rovad->sdp;
+    // As if the NAT detection had found a NAT in front: a re-offer may go.
+    agent.rovad->natInFront = 1;
+    const std::string movedPort = "m=audio " + std::to_string(agent.rovad->rtpPort + 2) + " ";
+    ASSERT_EQ(RovadReofferMedia(agent.rovad, agent.rovad->rtpPort + 2), 0);
+    EXPECT_NE(std::strstr(agent.rovad->sdp, movedPort.c_str()), nullptr) << agent.rovad->sdp;
+    const int64_t end = MonotonicMs() + 5000;
+    while (!agent.rovad->reofferRefused && MonotonicMs() < end) {
+        const char* peer = nullptr;
+        const int32_t code = RovadPoll(agent.rovad, &peer);
+        if (code != kSipNoEvent)
+            agent.seen.push_back(code);
+        else
+            SleepMs(10);
+    }
+    EXPECT_TRUE(RovadTakeReofferRefused(agent.rovad));
+    EXPECT_FALSE(RovadTakeReofferRefused(agent.rovad)) << "said once";
+    EXPECT_NE(std::strstr(agent.rovad->sdp, ownPort.c_str()), nullptr) << agent.rovad->sdp;
+    EXPECT_EQ(agent.rovad->inCall, 1);
+    EXPECT_EQ(agent.WaitFor(SipCallClosed) & 0xFFFF, SipCallClosed);
+    EXPECT_FALSE(agent.Seen(SipCallReleased));
+    EXPECT_EQ(agent.rovad->inCall, 0);
+    EXPECT_EQ(sipp.Wait(5000), 0) << sipp.Log();
+}
+
 TEST(SipPeer, IncomingCallAnsweredThenClosedByThePeer)
 {
     // The destination names no port: the Contact must still carry the one we listen on.
