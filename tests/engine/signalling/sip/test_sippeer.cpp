@@ -80,22 +80,37 @@ struct Agent {
             RovadConnectOff(rovad);
         RovadDestroy(rovad);
     }
-    // Polls every 10 ms until an event of the type comes: its code, or -1.
-    int32_t WaitFor(int32_t type, int timeoutMs = 5000)
+    // Polls every 10 ms until `done` holds for the event just polled (or
+    // for none: kSipNoEvent); whether it did in time.
+    template <typename Done>
+    bool PollUntil(Done done, int timeoutMs = 5000)
     {
         const int64_t end = MonotonicMs() + timeoutMs;
         while (MonotonicMs() < end) {
             const char* peer = nullptr;
             const int32_t code = RovadPoll(rovad, &peer);
-            if (code != kSipNoEvent) {
+            if (code != kSipNoEvent)
                 seen.push_back(code);
-                if (SipEventTypeOf(code) == type)
-                    return code;
-            } else {
+            if (done(code))
+                return true;
+            if (code == kSipNoEvent)
                 SleepMs(10);
-            }
         }
-        return -1;
+        return false;
+    }
+    // Polls until an event of the type comes: its code, or -1.
+    int32_t WaitFor(int32_t type, int timeoutMs = 5000)
+    {
+        int32_t found = -1;
+        PollUntil(
+            [&](int32_t code) {
+                if (code == kSipNoEvent || SipEventTypeOf(code) != type)
+                    return false;
+                found = code;
+                return true;
+            },
+            timeoutMs);
+        return found;
     }
     bool Seen(int32_t type) const
     {
@@ -312,15 +327,7 @@ TEST(SipPeer, ARefusedReofferPutsTheMediaBackAndLeavesTheCallUp)
     const std::string movedPort = "m=audio " + std::to_string(agent.rovad->rtpPort + 2) + " ";
     ASSERT_EQ(RovadReofferMedia(agent.rovad, agent.rovad->rtpPort + 2), 0);
     EXPECT_NE(std::strstr(agent.rovad->sdp, movedPort.c_str()), nullptr) << agent.rovad->sdp;
-    const int64_t end = MonotonicMs() + 5000;
-    while (!agent.rovad->reofferRefused && MonotonicMs() < end) {
-        const char* peer = nullptr;
-        const int32_t code = RovadPoll(agent.rovad, &peer);
-        if (code != kSipNoEvent)
-            agent.seen.push_back(code);
-        else
-            SleepMs(10);
-    }
+    EXPECT_TRUE(agent.PollUntil([&](int32_t) { return agent.rovad->reofferRefused != 0; }));
     EXPECT_TRUE(RovadTakeReofferRefused(agent.rovad));
     EXPECT_FALSE(RovadTakeReofferRefused(agent.rovad)) << "said once";
     EXPECT_NE(std::strstr(agent.rovad->sdp, ownPort.c_str()), nullptr) << agent.rovad->sdp;
